@@ -1,0 +1,1 @@
+// The mock runtime: in-memory windows, tray and monitors for tests.

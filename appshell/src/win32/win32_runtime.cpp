@@ -1,0 +1,1 @@
+// The Win32 runtime: message loop, windows, monitors, tray.
