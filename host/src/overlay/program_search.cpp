@@ -1,0 +1,108 @@
+#include "overlay/program_search.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <string>
+
+#include "appshell/utf8.hpp"
+
+namespace quenloft {
+namespace {
+
+// Calls a Win32 getter of the "fill this buffer, or tell me the size it needs" kind.
+template <class Getter>
+std::wstring read_growing(Getter get) {
+  std::wstring text(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD written = get(text.data(), static_cast<DWORD>(text.size()));
+    if (written == 0) return {};
+    if (written < text.size()) {
+      text.resize(written);
+      return text;
+    }
+    text.resize(std::max<std::size_t>(written, text.size() * 2));
+  }
+}
+
+std::wstring own_executable() {
+  // GetModuleFileNameW truncates rather than reporting the size it needs.
+  std::wstring text(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD written = GetModuleFileNameW(nullptr, text.data(), static_cast<DWORD>(text.size()));
+    if (written == 0) return {};
+    if (written < text.size()) {
+      text.resize(written);
+      return text;
+    }
+    text.resize(text.size() * 2);
+  }
+}
+
+// PATH as Windows reads it: ';' separates, double quotes protect a ';' inside a folder
+// name and are not part of it.
+std::vector<std::wstring> split_path_list(std::wstring_view list) {
+  std::vector<std::wstring> folders;
+  std::wstring current;
+  bool quoted = false;
+  for (const wchar_t c : list) {
+    if (c == L'"') {
+      quoted = !quoted;
+    } else if (c == L';' && !quoted) {
+      folders.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  folders.push_back(std::move(current));
+  return folders;
+}
+
+bool ends_with_exe(std::wstring_view name) {
+  constexpr std::wstring_view kExe = L".exe";
+  if (name.size() < kExe.size()) return false;
+  return std::equal(kExe.begin(), kExe.end(), name.end() - static_cast<std::ptrdiff_t>(kExe.size()),
+                    [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
+}
+
+bool is_existing_file(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> default_search_folders() {
+  std::vector<std::filesystem::path> folders;
+  if (const std::wstring exe = own_executable(); !exe.empty()) {
+    folders.push_back(std::filesystem::path(exe).parent_path());
+  }
+  if (std::wstring system = read_growing(GetSystemDirectoryW); !system.empty()) {
+    folders.emplace_back(std::move(system));
+  }
+  if (std::wstring windows = read_growing(GetWindowsDirectoryW); !windows.empty()) {
+    folders.emplace_back(std::move(windows));
+  }
+  const std::wstring path_list =
+      read_growing([](wchar_t* buffer, DWORD size) { return GetEnvironmentVariableW(L"PATH", buffer, size); });
+  for (std::wstring& folder : split_path_list(path_list)) {
+    if (!folder.empty()) folders.emplace_back(std::move(folder));
+  }
+  return folders;
+}
+
+std::optional<std::filesystem::path> find_program(std::string_view name,
+                                                  std::span<const std::filesystem::path> folders) {
+  const std::u16string utf16 = appshell::utf8::to_utf16(name);
+  std::wstring file_name(utf16.begin(), utf16.end());
+  if (!ends_with_exe(file_name)) file_name += L".exe";
+  for (const std::filesystem::path& folder : folders) {
+    std::filesystem::path candidate = folder / file_name;
+    if (is_existing_file(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace quenloft
