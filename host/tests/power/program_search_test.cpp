@@ -1,0 +1,103 @@
+#include "overlay/program_search.hpp"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scratch_folder.hpp"
+
+namespace quenloft {
+namespace {
+
+using testing::ScratchFolder;
+namespace fs = std::filesystem;
+
+std::wstring system_folder() {
+  wchar_t buffer[MAX_PATH];
+  return std::wstring(buffer, GetSystemDirectoryW(buffer, MAX_PATH));
+}
+
+std::wstring windows_folder() {
+  wchar_t buffer[MAX_PATH];
+  return std::wstring(buffer, GetWindowsDirectoryW(buffer, MAX_PATH));
+}
+
+fs::path own_folder() {
+  wchar_t buffer[MAX_PATH];
+  return fs::path(std::wstring(buffer, GetModuleFileNameW(nullptr, buffer, MAX_PATH))).parent_path();
+}
+
+// Sets PATH for one test and puts the old value back.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::wstring& value) {
+    wchar_t buffer[32768];
+    const DWORD length = GetEnvironmentVariableW(L"PATH", buffer, 32768);
+    had_ = length > 0;
+    old_.assign(buffer, length);
+    SetEnvironmentVariableW(L"PATH", value.c_str());
+  }
+  ~ScopedPath() { SetEnvironmentVariableW(L"PATH", had_ ? old_.c_str() : nullptr); }
+
+ private:
+  std::wstring old_;
+  bool had_ = false;
+};
+
+TEST(ProgramSearch, FirstFolderHoldingTheFileWins) {
+  ScratchFolder empty, with_dir, first, second;
+  fs::create_directory(with_dir.path() / "shutdown.exe");  // a folder of that name is no program
+  const fs::path winner = first.write("shutdown.exe", "x");
+  second.write("shutdown.exe", "x");
+  const fs::path missing = empty.path() / "does-not-exist";
+
+  struct Case {
+    const char* what;
+    std::vector<fs::path> folders;
+    std::optional<fs::path> expected;
+  };
+  const Case cases[] = {
+      {"no folders", {}, std::nullopt},
+      {"none holds it", {empty.path(), missing, with_dir.path()}, std::nullopt},
+      {"skips missing, empty and same-named folder", {missing, empty.path(), with_dir.path(), first.path(),
+                                                      second.path()}, winner},
+      {"order decides", {second.path(), first.path()}, second.path() / "shutdown.exe"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(find_program("shutdown", c.folders), c.expected) << c.what;
+  }
+}
+
+TEST(ProgramSearch, ExeIsAppendedOnlyWhenMissing) {
+  ScratchFolder folder;
+  folder.write("tool.exe", "x");
+  folder.write("tool", "x");
+  const std::vector<fs::path> folders = {folder.path()};
+  EXPECT_EQ(find_program("tool", folders), folder.path() / "tool.exe");
+  EXPECT_EQ(find_program("tool.EXE", folders), folder.path() / "tool.EXE");
+  EXPECT_EQ(find_program("other", folders), std::nullopt);
+}
+
+TEST(ProgramSearch, DefaultFoldersAreOwnSystemWindowsThenPath) {
+  ScratchFolder cwd;
+  const fs::path old_cwd = fs::current_path();
+  fs::current_path(cwd.path());
+  // Empty entries are dropped; quotes keep a ';' inside a folder name.
+  const ScopedPath path(L"C:\\a;;\"C:\\b;c\";C:\\d;");
+  const std::vector<fs::path> expected = {own_folder(), system_folder(), windows_folder(),
+                                          L"C:\\a", L"C:\\b;c", L"C:\\d"};
+  EXPECT_EQ(default_search_folders(), expected);
+  fs::current_path(old_cwd);
+}
+
+TEST(ProgramSearch, WithoutPathOnlyTheFixedFolders) {
+  const ScopedPath path(L"");
+  const std::vector<fs::path> expected = {own_folder(), system_folder(), windows_folder()};
+  EXPECT_EQ(default_search_folders(), expected);
+}
+
+}  // namespace
+}  // namespace quenloft
