@@ -1,0 +1,140 @@
+#include "core/app_inner.hpp"
+
+#include "appshell/app.hpp"
+#include "core/page_messages.hpp"
+
+namespace appshell {
+
+using detail::AppInner;
+
+// --- App -----------------------------------------------------------------------------
+
+void* App::find_state(std::type_index type) const {
+  auto it = inner_->state.find(type);
+  return it == inner_->state.end() ? nullptr : it->second.get();
+}
+
+const AppContext& App::context() const { return *inner_->context; }
+
+std::optional<WebviewWindow> App::get_webview_window(std::string_view label) const {
+  if (!inner_->windows.contains(label)) return std::nullopt;
+  return WebviewWindow(inner_, std::string(label));
+}
+
+Result<std::optional<Monitor>> App::primary_monitor() const { return inner_->runtime->primary_monitor(); }
+Result<std::vector<Monitor>> App::available_monitors() const { return inner_->runtime->available_monitors(); }
+
+Status App::emit(const EmitArgs& args) const {
+  Json payload = Json::parse(args.payload_json, nullptr, false);
+  if (payload.is_discarded()) return make_error("event payload is not JSON: " + args.event);
+  return inner_->deliver_event(args.event, payload, std::nullopt);
+}
+
+Status App::emit(std::string_view event, const Json& payload) const {
+  return inner_->deliver_event(event, payload, std::nullopt);
+}
+
+void App::exit(int code) const { inner_->runtime->request_exit(code); }
+void App::cleanup_before_exit() const { inner_->cleanup(); }
+void App::end_process(int code) const { inner_->runtime->end_process(code); }
+void App::post(std::function<void()> task) const { inner_->runtime->post(std::move(task)); }
+Status App::open_url(std::string_view url) const { return inner_->runtime->open_url(url); }
+
+Status App::run(RunCallback callback) const {
+  inner_->run_callback = std::move(callback);
+  return inner_->runtime->run(*inner_);
+}
+
+// --- the state behind it -------------------------------------------------------------
+
+namespace detail {
+
+NativeWindow* AppInner::window(std::string_view label) {
+  auto it = windows.find(label);
+  return it == windows.end() ? nullptr : it->second.native.get();
+}
+
+std::vector<std::string_view> AppInner::page_scripts() const {
+  std::vector<std::string_view> scripts;
+  if (context->settings.global_page_api && context->global_page_scripts) {
+    scripts = *context->global_page_scripts;
+  }
+  for (const Plugin& plugin : plugins) {
+    scripts.insert(scripts.end(), plugin.page_scripts.begin(), plugin.page_scripts.end());
+  }
+  return scripts;
+}
+
+Status AppInner::deliver_event(std::string_view event, const Json& payload, std::optional<std::string_view> target) {
+  if (!is_valid_event_name(event)) return make_error("invalid event name: " + std::string(event));
+  for (const Listener& l : listeners) {
+    if (l.event != event) continue;
+    if (target && l.window_label != *target) continue;
+    if (NativeWindow* w = window(l.window_label)) {
+      (void)w->eval(event_script(l.handler, event, l.id, payload));
+    }
+  }
+  return {};
+}
+
+Status AppInner::on_ready() {
+  if (setup_done) return {};
+  setup_done = true;
+  App app = handle();
+  for (const WindowConfig& config : context->settings.windows) {
+    if (auto built = WebviewWindowBuilder(app, config.label, config.url).build(); !built) return built.error();
+  }
+  if (run_callback) run_callback(app, RunEvent{RunEvent::Kind::Ready, 0});
+  if (setup_step) {
+    if (Status s = setup_step(app); !s) {
+      return make_error("Failed to setup app: error encountered during setup hook: " + s.error().description);
+    }
+  }
+  return {};
+}
+
+void AppInner::on_loop_ended(int code) {
+  if (loop_ended) return;
+  loop_ended = true;
+  App app = handle();
+  const RunEvent exit_event{RunEvent::Kind::Exit, code};
+  for (const Plugin& plugin : plugins) {
+    if (plugin.on_event) plugin.on_event(app, exit_event);
+  }
+  if (run_callback) run_callback(app, exit_event);
+  cleanup();
+}
+
+void AppInner::cleanup() {
+  for (const auto& [id, handler] : trays) runtime->remove_tray(id);
+  trays.clear();
+}
+
+void AppInner::on_tray_event(std::string_view tray_id, const TrayIconEvent& event) {
+  auto it = trays.find(tray_id);
+  if (it == trays.end() || !it->second) return;
+  auto handler = it->second;  // a handler may remove its own tray icon
+  handler(TrayIcon(shared_from_this(), std::string(tray_id)), event);
+}
+
+void AppInner::on_menu_event(const MenuEvent& event) {
+  App app = handle();
+  auto handlers = menu_handlers;
+  for (const auto& h : handlers) h(app, event);
+}
+
+void AppInner::on_window_destroyed(std::string_view label) {
+  auto it = windows.find(label);
+  if (it == windows.end()) return;
+  windows.erase(it);
+  std::erase_if(listeners, [&](const Listener& l) { return l.window_label == label; });
+  if (windows.empty() && !loop_ended) runtime->request_exit(0);
+}
+
+std::optional<ServedAsset> AppInner::on_asset_request(std::string_view path) {
+  if (!context || !context->assets) return std::nullopt;
+  return resolve_asset_request(path, *context->assets);
+}
+
+}  // namespace detail
+}  // namespace appshell

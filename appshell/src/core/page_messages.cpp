@@ -1,0 +1,56 @@
+#include "core/page_messages.hpp"
+
+#include <limits>
+
+namespace appshell::detail {
+namespace {
+
+std::optional<std::uint32_t> callback_id(const Json& object, const char* field) {
+  auto it = object.find(field);
+  if (it == object.end() || !it->is_number_unsigned()) return std::nullopt;
+  const auto value = it->get<std::uint64_t>();
+  if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+std::string to_json_text(const Json& value) {
+  // Invalid UTF-8 in a text must not stop an answer (nor throw): it becomes U+FFFD.
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::optional<PageCall> parse_page_call(std::string_view message) {
+  if (message.size() > kMaxPageMessageBytes) return std::nullopt;
+  Json object = Json::parse(message, nullptr, /*allow_exceptions=*/false);
+  if (object.is_discarded() || !object.is_object()) return std::nullopt;
+  auto cmd = object.find("cmd");
+  if (cmd == object.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) return std::nullopt;
+  auto callback = callback_id(object, "callback");
+  auto error = callback_id(object, "error");
+  if (!callback || !error || *callback == *error) return std::nullopt;
+  PageCall call{cmd->get<std::string>(), *callback, *error, Json::object()};
+  if (auto payload = object.find("payload"); payload != object.end()) call.payload = std::move(*payload);
+  return call;
+}
+
+std::string callback_script(std::uint32_t id, const Json& value) {
+  return "window.__APPSHELL_IPC__.runCallback(" + std::to_string(id) + ", " + to_json_text(value) + ")";
+}
+
+std::string event_script(std::uint32_t handler, std::string_view event, std::uint64_t listener, const Json& payload) {
+  Json delivery = {{"event", std::string(event)}, {"id", listener}, {"payload", payload}};
+  return callback_script(handler, delivery);
+}
+
+bool is_valid_event_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                    c == '/' || c == ':' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace appshell::detail

@@ -1,0 +1,143 @@
+// The application core on the mock runtime: build order, state, set-up, run events, exit.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "appshell/app.hpp"
+#include "appshell/mock.hpp"
+
+namespace appshell {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct Fixture {
+  MockRuntime* mock = nullptr;
+  Builder builder;
+  Fixture() : builder(make()) {}
+  std::unique_ptr<Runtime> make() {
+    auto rt = std::make_unique<MockRuntime>();
+    mock = rt.get();
+    return rt;
+  }
+};
+
+struct Counter {
+  int value = 0;
+};
+
+TEST(AppCore, PluginsSetUpOnceInRegistrationOrderDuringTheBuild) {
+  Fixture f;
+  std::vector<std::string> log;
+  for (const char* name : {"first", "second", "third"}) {
+    ASSERT_TRUE(f.builder.plugin(Plugin{name, [&log, name](App&) { log.push_back(name); return Status{}; }, {}, {}, {}}));
+  }
+  f.builder.setup([&](App&) { log.push_back("setup step"); return Status{}; });
+  auto app = std::move(f.builder).build(AppContext{});
+  ASSERT_TRUE(app);
+  EXPECT_THAT(log, ElementsAre("first", "second", "third"));
+  ASSERT_TRUE(app->run({}));
+  EXPECT_THAT(log, ElementsAre("first", "second", "third", "setup step"));
+}
+
+TEST(AppCore, ReservedAndRepeatedPluginNamesAreRefused) {
+  Fixture f;
+  EXPECT_FALSE(f.builder.plugin(Plugin{"event", {}, {}, {}, {}}));
+  EXPECT_FALSE(f.builder.plugin(Plugin{"", {}, {}, {}, {}}));
+  EXPECT_TRUE(f.builder.plugin(Plugin{"opener", {}, {}, {}, {}}));
+  EXPECT_FALSE(f.builder.plugin(Plugin{"opener", {}, {}, {}, {}}));
+}
+
+TEST(AppCore, ASecondValueOfOneTypeIsRefusedAndTheFirstStays) {
+  Fixture f;
+  ASSERT_TRUE(f.builder.manage<Counter>(Counter{1}));
+  Status again = f.builder.manage<Counter>(Counter{2});
+  ASSERT_FALSE(again);
+  EXPECT_THAT(again.error().description, ::testing::HasSubstr("already managed"));
+  auto app = std::move(f.builder).build(AppContext{});
+  ASSERT_TRUE(app);
+  ASSERT_NE(app->state<Counter>(), nullptr);
+  EXPECT_EQ(app->state<Counter>()->value, 1);
+  EXPECT_EQ(app->state<int>(), nullptr);
+}
+
+TEST(AppCore, AFailingPluginSetUpFailsTheBuild) {
+  Fixture f;
+  bool later_ran = false;
+  ASSERT_TRUE(f.builder.plugin(Plugin{"broken", [](App&) { return Status(make_error("no luck")); }, {}, {}, {}}));
+  ASSERT_TRUE(f.builder.plugin(Plugin{"later", [&](App&) { later_ran = true; return Status{}; }, {}, {}, {}}));
+  auto app = std::move(f.builder).build(AppContext{});
+  ASSERT_FALSE(app);
+  EXPECT_THAT(app.error().description, ::testing::HasSubstr("no luck"));
+  EXPECT_FALSE(later_ran);
+}
+
+TEST(AppCore, TheSetUpStepRunsExactlyOnceOnReady) {
+  Fixture f;
+  int runs = 0;
+  f.builder.setup([&](App&) { ++runs; return Status{}; });
+  auto app = std::move(f.builder).build(AppContext{});
+  ASSERT_TRUE(app);
+  EXPECT_EQ(runs, 0);  // nothing of the program's runs between the build and the ready event
+  ASSERT_TRUE(app->run({}));
+  ASSERT_TRUE(app->run({}));  // a second ready must not run it again
+  EXPECT_EQ(runs, 1);
+}
+
+TEST(AppCore, AFailingSetUpStepIsReturnedFromRunWithTheShellsReport) {
+  Fixture f;
+  f.builder.setup([](App&) { return Status(make_error("tray icon could not be made")); });
+  auto app = std::move(f.builder).build(AppContext{});
+  ASSERT_TRUE(app);
+  Status s = app->run({});
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.error().description,
+            "Failed to setup app: error encountered during setup hook: tray icon could not be made");
+  EXPECT_FALSE(f.mock->exit_code());  // no exit event, no clean-up: the caller ends the process
+}
+
+TEST(AppCore, ExitRunsPluginHooksThenTheCallbackThenTheCleanUpThenEndsWithTheCode) {
+  Fixture f;
+  std::vector<std::string> log;
+  auto hook = [&](const char* name) {
+    return [&log, name](const App&, const RunEvent& e) {
+      if (e.kind == RunEvent::Kind::Exit) log.push_back(std::string(name) + " " + std::to_string(e.exit_code));
+    };
+  };
+  ASSERT_TRUE(f.builder.plugin(Plugin{"one", {}, hook("one"), {}, {}}));
+  ASSERT_TRUE(f.builder.plugin(Plugin{"two", {}, hook("two"), {}, {}}));
+  f.builder.setup([&](App& app) {
+    auto tray = TrayIconBuilder().tooltip("t").build(app);
+    return tray ? Status{} : Status(tray.error());
+  });
+  auto app = std::move(f.builder).build(AppContext{});
+  ASSERT_TRUE(app);
+  ASSERT_TRUE(app->run([&](const App& a, const RunEvent& e) {
+    if (e.kind == RunEvent::Kind::Exit) {
+      log.push_back("callback, tray still there: " + std::to_string(!f.mock->tray("main")->removed));
+    }
+    (void)a;
+  }));
+  app->exit(3);
+  EXPECT_THAT(log, ElementsAre("one 3", "two 3", "callback, tray still there: 1"));
+  EXPECT_TRUE(f.mock->tray("main")->removed);
+  EXPECT_EQ(f.mock->exit_code(), 3);
+}
+
+TEST(AppCore, TheLastWindowClosedThroughTheSystemEndsTheAppWithZero) {
+  Fixture f;
+  f.builder.setup([](App& app) {
+    auto w = WebviewWindowBuilder(app, "only", "page.html").build();
+    return w ? Status{} : Status(w.error());
+  });
+  auto app = std::move(f.builder).build(AppContext{});
+  ASSERT_TRUE(app);
+  ASSERT_TRUE(app->run({}));
+  ASSERT_TRUE(app->get_webview_window("only"));
+  f.mock->system_close("only");
+  EXPECT_FALSE(app->get_webview_window("only"));
+  EXPECT_EQ(f.mock->exit_code(), 0);
+}
+
+}  // namespace
+}  // namespace appshell
