@@ -1,1 +1,52 @@
-// The Win32 runtime: message loop, windows, monitors, tray.
+#include "win32/win32_runtime.hpp"
+
+#include "appshell/win32.hpp"
+#include "win32/monitors.hpp"
+#include "win32/null_webview_engine.hpp"
+#include "win32/webview_window.hpp"
+
+namespace appshell::win32 {
+
+std::unique_ptr<Runtime> make_runtime() {
+  // No system web view on the machines this runs on yet: the engine that renders nothing.
+  return std::make_unique<Win32Runtime>(std::make_unique<NullWebviewEngine>());
+}
+
+Win32Runtime::~Win32Runtime() {
+  trays_.reset();  // the icons go before the window that owns them
+  if (message_window_) SetWindowLongPtrW(message_window_.get(), GWLP_USERDATA, 0);
+}
+
+Result<std::optional<Monitor>> Win32Runtime::primary_monitor() {
+  auto monitors = list_monitors();
+  if (!monitors) return std::move(monitors).error();
+  for (ListedMonitor& m : monitors.value()) {
+    if (m.primary) return std::optional<Monitor>(std::move(m.monitor));
+  }
+  return std::optional<Monitor>();
+}
+
+Result<std::vector<Monitor>> Win32Runtime::available_monitors() {
+  auto monitors = list_monitors();
+  if (!monitors) return std::move(monitors).error();
+  std::vector<Monitor> out;
+  for (ListedMonitor& m : monitors.value()) out.push_back(std::move(m.monitor));
+  return out;
+}
+
+Result<std::unique_ptr<NativeWindow>> Win32Runtime::create_window(const WindowSpec& spec) {
+  auto monitors = list_monitors();
+  // Without a monitor list the logical geometry is taken at scale 1.
+  return WebviewWindow::create(spec, monitors ? monitors.value() : std::vector<ListedMonitor>{}, *engine_, events_);
+}
+
+Status Win32Runtime::add_tray(const TraySpec& spec) {
+  if (Status s = ensure_message_window(); !s) return s;
+  return trays_->add(spec);
+}
+
+void Win32Runtime::remove_tray(std::string_view id) {
+  if (trays_) trays_->remove(id);
+}
+
+}  // namespace appshell::win32

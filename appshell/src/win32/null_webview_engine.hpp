@@ -1,0 +1,28 @@
+#pragma once
+// The engine of a machine without a system web view: it keeps what a page would have been
+// given and renders nothing, so the window shows its background.
+
+#include <memory>
+
+#include "appshell/win32.hpp"
+#include "win32/webview_engine.hpp"
+
+namespace appshell::win32 {
+
+class NullWebview final : public Webview {
+ public:
+  explicit NullWebview(WebviewSetup setup);
+  Status eval(std::string_view script) override;
+  void resize(const RECT&) override {}
+  const testing::RecordedWebview& record() const { return record_; }
+
+ private:
+  testing::RecordedWebview record_;
+};
+
+class NullWebviewEngine final : public WebviewEngine {
+ public:
+  Result<std::unique_ptr<Webview>> create(HWND window, WebviewSetup setup, WebviewHost& host) override;
+};
+
+}  // namespace appshell::win32

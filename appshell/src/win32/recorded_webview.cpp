@@ -1,0 +1,17 @@
+// Test access to what the built-in engine recorded.
+
+#include "appshell/win32.hpp"
+#include "win32/null_webview_engine.hpp"
+#include "win32/webview_window.hpp"
+
+namespace appshell::win32::testing {
+
+std::optional<RecordedWebview> recorded_webview(void* hwnd) {
+  const WebviewWindow* window = WebviewWindow::from_handle(static_cast<HWND>(hwnd));
+  if (!window) return std::nullopt;
+  const auto* null_view = dynamic_cast<const NullWebview*>(window->webview());
+  if (!null_view) return std::nullopt;
+  return null_view->record();
+}
+
+}  // namespace appshell::win32::testing

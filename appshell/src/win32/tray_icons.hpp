@@ -1,0 +1,70 @@
+#pragma once
+// The notification-area icons of the shell, owned by its hidden window, and the translation
+// of the notification messages into tray and menu events.
+//
+// Enter and leave: the notification area reports moves, and (version 4) NIN_POPUPOPEN and
+// NIN_POPUPCLOSE. The first move, or a popup-open, after a leave is reported as Enter before
+// the Move; Leave comes with NIN_POPUPCLOSE or, where that never arrives, from a timer that
+// sees the cursor outside the icon's rectangle.
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "appshell/runtime.hpp"
+#include "appshell/tray.hpp"
+#include "win32/handles.hpp"
+
+namespace appshell::win32 {
+
+class TrayIcons {
+ public:
+  explicit TrayIcons(HWND owner) : owner_(owner) {}
+  ~TrayIcons();
+  TrayIcons(const TrayIcons&) = delete;
+  TrayIcons& operator=(const TrayIcons&) = delete;
+
+  void set_events(RuntimeEvents* events) { events_ = events; }
+
+  Status add(const TraySpec& spec);
+  void remove(std::string_view id);
+  // The taskbar was re-created: it has forgotten every icon.
+  void add_all_again();
+
+  // The owner window's messages; each returns whether it was one of the tray's.
+  void on_notification(WPARAM wp, LPARAM lp);
+  bool on_command(WORD command);
+  bool on_timer(UINT_PTR timer);
+
+ private:
+  using SharedMenu = std::shared_ptr<std::remove_pointer_t<HMENU>>;
+  struct Icon {
+    std::string id;
+    UINT uid = 0;
+    UniqueIcon owned_icon;  // null: the system's application icon
+    std::wstring tooltip;
+    SharedMenu menu;  // shared with a popup that is open while the icon goes
+    bool menu_on_left_click = false;
+    bool inside = false;
+    PhysicalRect rect;
+  };
+
+  BOOL notify(DWORD message, const Icon& icon) const;
+  Icon* find(UINT uid);
+  PhysicalRect rect_of(const Icon& icon, POINT cursor) const;
+  void deliver(const Icon& icon, TrayIconEvent event);
+  void leave(Icon& icon);
+  void show_menu(const Icon& icon, POINT at);
+
+  HWND owner_;
+  RuntimeEvents* events_ = nullptr;
+  std::map<UINT, Icon> icons_;
+  std::map<WORD, std::string> commands_;  // menu command number -> item id
+  UINT next_uid_ = 1;
+  WORD next_command_ = 1;
+};
+
+}  // namespace appshell::win32

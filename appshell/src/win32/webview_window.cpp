@@ -1,0 +1,146 @@
+#include "win32/webview_window.hpp"
+
+#include "appshell/win32.hpp"
+#include "win32/wide_text.hpp"
+#include "win32/window_placement.hpp"
+#include "win32/window_styles.hpp"
+
+namespace appshell::win32 {
+namespace {
+
+// What a translucent window lets through while its web view draws nothing of its own.
+constexpr BYTE kTranslucentAlpha = 230;
+
+Status register_class(WNDPROC proc) {
+  static const bool registered = [proc] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = kWebviewWindowClass;
+    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }();
+  if (!registered) return make_error("could not register the web-view window class");
+  return {};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<NativeWindow>> WebviewWindow::create(const WindowSpec& spec,
+                                                            const std::vector<ListedMonitor>& monitors,
+                                                            WebviewEngine& engine, RuntimeEvents* events) {
+  if (Status s = register_class(&WebviewWindow::proc); !s) return s.error();
+  const WindowStyles styles = styles_for(spec);
+  const WindowPlacement at = placement_for(spec, styles, monitors);
+
+  std::unique_ptr<WebviewWindow> window(new WebviewWindow(spec.label, events, spec.focused));
+  window->hwnd_.reset(CreateWindowExW(styles.ex_style, kWebviewWindowClass, to_wide(spec.title).c_str(), styles.style,
+                                      at.x, at.y, at.width, at.height, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                      window.get()));
+  if (!window->hwnd_) return make_error(last_error_text("CreateWindowExW for window " + spec.label));
+  HWND hwnd = window->hwnd_.get();
+  // A layered window stays invisible until its layer is set.
+  if (spec.transparent && !SetLayeredWindowAttributes(hwnd, 0, kTranslucentAlpha, LWA_ALPHA)) {
+    return make_error(last_error_text("SetLayeredWindowAttributes for window " + spec.label));
+  }
+
+  WebviewSetup setup{spec.url, {spec.init_scripts.begin(), spec.init_scripts.end()}, spec.transparent};
+  auto webview = engine.create(hwnd, std::move(setup), *window);
+  if (!webview) return std::move(webview).error();
+  window->webview_ = std::move(webview.value());
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  window->webview_->resize(client);
+
+  if (spec.visible) ShowWindow(hwnd, spec.focused ? SW_SHOW : SW_SHOWNA);
+  return std::unique_ptr<NativeWindow>(std::move(window));
+}
+
+WebviewWindow::~WebviewWindow() {
+  if (hwnd_) SetWindowLongPtrW(hwnd_.get(), GWLP_USERDATA, 0);
+  webview_.reset();  // before its window
+}
+
+WebviewWindow* WebviewWindow::from_handle(HWND hwnd) {
+  wchar_t name[64] = {};
+  if (!GetClassNameW(hwnd, name, 64) || std::wstring_view(name) != kWebviewWindowClass) return nullptr;
+  return reinterpret_cast<WebviewWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK WebviewWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lp);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<WebviewWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self) {
+    switch (msg) {
+      case WM_SIZE:
+        if (self->webview_) {
+          RECT client{};
+          GetClientRect(hwnd, &client);
+          self->webview_->resize(client);
+        }
+        break;
+      case WM_DESTROY: {
+        // Closed through the system or by close(): the window is gone before the shell
+        // drops this object, which may happen inside the report.
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        (void)self->hwnd_.release();
+        self->webview_.reset();
+        const std::string label = self->label_;
+        if (RuntimeEvents* events = self->events_) events->on_window_destroyed(label);
+        return 0;
+      }
+      default:
+        break;
+    }
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+Status WebviewWindow::show() {
+  if (!hwnd_) return make_error("window is gone: " + label_);
+  ShowWindow(hwnd_.get(), activate_on_show_ ? SW_SHOW : SW_SHOWNA);
+  return {};
+}
+
+Status WebviewWindow::hide() {
+  if (!hwnd_) return make_error("window is gone: " + label_);
+  ShowWindow(hwnd_.get(), SW_HIDE);
+  return {};
+}
+
+Status WebviewWindow::set_focus() {
+  if (!hwnd_) return make_error("window is gone: " + label_);
+  HWND hwnd = hwnd_.get();
+  if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+  // The system may refuse the foreground to a process that is not in front; the focus
+  // within our own thread still moves.
+  SetForegroundWindow(hwnd);
+  SetFocus(hwnd);
+  return {};
+}
+
+Status WebviewWindow::eval(std::string_view script) {
+  if (!webview_) return make_error("window is gone: " + label_);
+  return webview_->eval(script);
+}
+
+Status WebviewWindow::close() {
+  if (!hwnd_) return make_error("window is gone: " + label_);
+  if (!PostMessageW(hwnd_.get(), WM_CLOSE, 0, 0)) return make_error(last_error_text("PostMessageW(WM_CLOSE)"));
+  return {};
+}
+
+void WebviewWindow::on_page_message(std::string_view page_url, std::string_view message) {
+  if (events_) events_->on_page_message(label_, page_url, message);
+}
+
+std::optional<ServedAsset> WebviewWindow::on_asset_request(std::string_view path) {
+  return events_ ? events_->on_asset_request(path) : std::nullopt;
+}
+
+}  // namespace appshell::win32
