@@ -1,0 +1,255 @@
+// The tray icon of the Win32 runtime, in the notification area that Wine provides: added and
+// removed for real, and the notification messages turned into tray and menu events.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "win32_test_support.hpp"
+
+using appshell::MouseButton;
+using appshell::MouseButtonState;
+using appshell::TrayIconEvent;
+using Kind = appshell::TrayIconEvent::Kind;
+using namespace win32_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+appshell::Image small_icon() {
+  appshell::Image image{std::vector<std::uint8_t>(16 * 16 * 4, 0), 16, 16};
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+    image.rgba[i] = 0xE0;      // red
+    image.rgba[i + 3] = 0xFF;  // opaque
+  }
+  return image;
+}
+
+appshell::TraySpec tray_spec(bool menu_on_left = false) {
+  appshell::TraySpec spec;
+  spec.id = "main";
+  spec.icon = small_icon();
+  spec.tooltip = "Quenloft ✓";
+  spec.show_menu_on_left_click = menu_on_left;
+  spec.menu = appshell::Menu{{{"restart", "Restart", true, std::nullopt},
+                              {"off", "Unavailable", false, std::nullopt},
+                              {"quit", "Quit", true, std::string("Ctrl+Q")}}};
+  return spec;
+}
+
+struct OpenMenu {
+  std::vector<std::wstring> texts;
+  std::vector<bool> grayed;
+  std::vector<UINT> commands;
+};
+
+// While the main thread sits in the popup's own loop: find the popup of this process, read
+// its items and end it. Returns nullopt when no popup came.
+std::optional<OpenMenu> read_and_dismiss_popup(appshell::Runtime& runtime,
+                                              std::chrono::milliseconds wait = 5s) {
+  const auto end = std::chrono::steady_clock::now() + wait;
+  HWND popup = nullptr;
+  while (!popup && std::chrono::steady_clock::now() < end) {
+    for (HWND w : own_windows(L"#32768")) {
+      if (IsWindowVisible(w)) popup = w;
+    }
+    if (!popup) std::this_thread::sleep_for(20ms);
+  }
+  if (!popup) return std::nullopt;
+  OpenMenu seen;
+  auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+  for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[128] = {};
+    GetMenuStringW(menu, i, text, 128, MF_BYPOSITION);
+    seen.texts.emplace_back(text);
+    seen.grayed.push_back((GetMenuState(menu, i, MF_BYPOSITION) & MF_GRAYED) != 0);
+    seen.commands.push_back(GetMenuItemID(menu, i));
+  }
+  // Ended from the main thread, as posted work: the popup's loop dispatches it.
+  runtime.post([] { EndMenu(); });
+  return seen;
+}
+
+class TrayTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<appshell::Runtime> runtime = appshell::win32::make_runtime();
+  RecordingEvents events;
+  HWND owner = nullptr;
+  UINT uid = 0;
+
+  // Adds the icon and finds it in the notification area.
+  void add(const appshell::TraySpec& spec) {
+    ASSERT_TRUE(runtime->add_tray(spec).ok());
+    owner = own_message_window();
+    ASSERT_NE(owner, nullptr);
+    auto ids = tray_icon_ids(owner);
+    ASSERT_EQ(ids.size(), 1u);
+    uid = ids.front();
+  }
+};
+
+TEST_F(TrayTest, IconIsAddedAndRemovedInTheNotificationArea) {
+  run_inside_loop(*runtime, events, [&] {
+    add(tray_spec());
+    EXPECT_FALSE(runtime->add_tray(tray_spec()).ok()) << "a second icon with the same id";
+    runtime->remove_tray("main");
+    EXPECT_FALSE(tray_has_icon(owner, uid));
+    runtime->remove_tray("main");  // already gone: nothing happens
+    auto bad = tray_spec();
+    bad.icon->rgba.pop_back();
+    EXPECT_FALSE(runtime->add_tray(bad).ok()) << "pixels that do not match the size";
+    appshell::TraySpec plain;
+    plain.id = "plain";  // no image, menu or tooltip
+    EXPECT_TRUE(runtime->add_tray(plain).ok());
+    EXPECT_EQ(tray_icon_ids(owner).size(), 1u);
+  });
+}
+
+TEST_F(TrayTest, IconComesBackWhenTheTaskbarIsRecreated) {
+  run_inside_loop(*runtime, events, [&] {
+    add(tray_spec());
+    // A restarted taskbar has forgotten the icon, then broadcasts TaskbarCreated.
+    NOTIFYICONDATAW forget{};
+    forget.cbSize = sizeof forget;
+    forget.hWnd = owner;
+    forget.uID = uid;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &forget));
+    ASSERT_FALSE(tray_has_icon(owner, uid));
+    SendMessageW(owner, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(tray_has_icon(owner, uid));
+  });
+}
+
+TEST_F(TrayTest, ButtonsArriveAsPressThenReleaseWithPositionAndRect) {
+  run_inside_loop(*runtime, events, [&] {
+    // No menu here: a right release would open it.
+    auto spec = tray_spec();
+    spec.menu.reset();
+    add(spec);
+    const POINT at{1800, 1060};
+    struct Case {
+      UINT down, up;
+      MouseButton button;
+    };
+    for (const Case& c : {Case{WM_LBUTTONDOWN, WM_LBUTTONUP, MouseButton::Left},
+                          Case{WM_RBUTTONDOWN, WM_RBUTTONUP, MouseButton::Right},
+                          Case{WM_MBUTTONDOWN, WM_MBUTTONUP, MouseButton::Middle}}) {
+      events.tray_events.clear();
+      send_tray_message(owner, uid, c.down, at);
+      send_tray_message(owner, uid, c.up, at);
+      ASSERT_EQ(events.tray_events.size(), 2u);
+      const TrayIconEvent& press = events.tray_events[0];
+      const TrayIconEvent& release = events.tray_events[1];
+      EXPECT_EQ(press.kind, Kind::Click);
+      EXPECT_EQ(press.button, c.button);
+      EXPECT_EQ(press.button_state, MouseButtonState::Down);
+      EXPECT_EQ(release.kind, Kind::Click);
+      EXPECT_EQ(release.button, c.button);
+      EXPECT_EQ(release.button_state, MouseButtonState::Up);
+      EXPECT_EQ(release.id, "main");
+      EXPECT_EQ(release.position, (appshell::LogicalPosition{1800, 1060}));
+      EXPECT_GT(release.rect.size.width, 0u);
+      EXPECT_GT(release.rect.size.height, 0u);
+    }
+
+    // The older message form (icon id in wParam) is understood as well.
+    events.tray_events.clear();
+    SendMessageW(owner, appshell::win32::kTrayCallbackMessage, uid, WM_LBUTTONUP);
+    ASSERT_EQ(events.tray_events.size(), 1u);
+    EXPECT_EQ(events.tray_events[0].button_state, MouseButtonState::Up);
+
+    // A double click sits between the releases of its two clicks.
+    events.tray_events.clear();
+    for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) send_tray_message(owner, uid, m, at);
+    ASSERT_EQ(events.tray_events.size(), 4u);
+    EXPECT_EQ(events.tray_events[2].kind, Kind::DoubleClick);
+    EXPECT_EQ(events.tray_events[2].button, MouseButton::Left);
+    EXPECT_EQ(events.tray_events[3].kind, Kind::Click);
+
+    // Messages for an icon id that is not ours are dropped.
+    events.tray_events.clear();
+    send_tray_message(owner, uid + 7, WM_LBUTTONUP, at);
+    EXPECT_TRUE(events.tray_events.empty());
+  });
+}
+
+TEST_F(TrayTest, MovesAreFramedByEnterAndLeave) {
+  run_inside_loop(*runtime, events, [&] {
+    add(tray_spec());
+    // Far from wherever the virtual display's cursor is, so that the cursor is not over it.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const POINT at{cursor.x > 500 ? 10 : 1900, cursor.y > 500 ? 10 : 1070};
+    send_tray_message(owner, uid, WM_MOUSEMOVE, at);
+    send_tray_message(owner, uid, WM_MOUSEMOVE, at);
+    ASSERT_EQ(events.tray_events.size(), 3u);
+    EXPECT_EQ(events.tray_events[0].kind, Kind::Enter);
+    EXPECT_EQ(events.tray_events[1].kind, Kind::Move);
+    EXPECT_EQ(events.tray_events[2].kind, Kind::Move);
+    // The cursor is not over the icon: the check notices it left.
+    ASSERT_TRUE(pump_until([&] { return events.tray_events.size() == 4; }));
+    EXPECT_EQ(events.tray_events[3].kind, Kind::Leave);
+    pump_for(400ms);
+    EXPECT_EQ(events.tray_events.size(), 4u) << "one leave only";
+
+    // Next time round, with the popup notifications of version 4.
+    events.tray_events.clear();
+    send_tray_message(owner, uid, NIN_POPUPOPEN, at);
+    send_tray_message(owner, uid, WM_MOUSEMOVE, at);
+    send_tray_message(owner, uid, NIN_POPUPCLOSE, at);
+    ASSERT_EQ(events.tray_events.size(), 3u);
+    EXPECT_EQ(events.tray_events[0].kind, Kind::Enter);
+    EXPECT_EQ(events.tray_events[1].kind, Kind::Move);
+    EXPECT_EQ(events.tray_events[2].kind, Kind::Leave);
+  });
+}
+
+TEST_F(TrayTest, RightReleaseOpensTheMenuAndTheChosenIdArrivesAsText) {
+  run_inside_loop(*runtime, events, [&] {
+    add(tray_spec());
+    std::optional<OpenMenu> seen;
+    std::thread watcher([&] { seen = read_and_dismiss_popup(*runtime); });
+    send_tray_message(owner, uid, WM_RBUTTONDOWN, {1800, 1060});
+    send_tray_message(owner, uid, WM_RBUTTONUP, {1800, 1060});  // returns when the popup is gone
+    watcher.join();
+    ASSERT_TRUE(seen.has_value()) << "no popup menu opened";
+    EXPECT_EQ(seen->texts, (std::vector<std::wstring>{L"Restart", L"Unavailable", L"Quit\tCtrl+Q"}));
+    EXPECT_EQ(seen->grayed, (std::vector<bool>{false, true, false}));
+    ASSERT_EQ(events.tray_events.size(), 2u) << "press and release, reported before the menu";
+
+    // What the popup sends its owner when an item is chosen.
+    PostMessageW(owner, WM_COMMAND, MAKEWPARAM(seen->commands[2], 0), 0);
+    ASSERT_TRUE(pump_until([&] { return !events.menu_ids.empty(); }));
+    EXPECT_EQ(events.menu_ids, (std::vector<std::string>{"quit"}));
+
+    // After the icon is gone its commands mean nothing.
+    runtime->remove_tray("main");
+    SendMessageW(owner, WM_COMMAND, MAKEWPARAM(seen->commands[0], 0), 0);
+    EXPECT_EQ(events.menu_ids.size(), 1u);
+  });
+}
+
+TEST_F(TrayTest, LeftReleaseOpensTheMenuOnlyWhenAsked) {
+  for (bool menu_on_left : {false, true}) {
+    SCOPED_TRACE(menu_on_left ? "menu on left click" : "no menu on left click");
+    auto rt = appshell::win32::make_runtime();
+    RecordingEvents ev;
+    run_inside_loop(*rt, ev, [&] {
+      ASSERT_TRUE(rt->add_tray(tray_spec(menu_on_left)).ok());
+      HWND w = own_message_window();
+      const UINT id = tray_icon_ids(w).at(0);
+      std::optional<OpenMenu> seen;
+      std::thread watcher([&] {
+        seen = read_and_dismiss_popup(*rt, menu_on_left ? 5s : 1500ms);
+        if (!seen) rt->post([] {});  // nothing to dismiss
+      });
+      send_tray_message(w, id, WM_LBUTTONUP, {1800, 1060});
+      watcher.join();
+      EXPECT_EQ(seen.has_value(), menu_on_left);
+      pump_for(50ms);
+    });
+  }
+}
+
+}  // namespace
