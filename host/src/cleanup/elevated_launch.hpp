@@ -1,0 +1,12 @@
+#pragma once
+// Starting a program through the shell, hidden, with a verb such as "runas".
+
+#include <string_view>
+
+namespace quenloft {
+
+// ShellExecuteW with no window and no folder, shown hidden. Texts are UTF-8. The result is
+// not looked at and the program is not waited for.
+void launch_elevated_hidden(std::string_view verb, std::string_view file, std::string_view parameters);
+
+}  // namespace quenloft

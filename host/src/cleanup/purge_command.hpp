@@ -1,0 +1,28 @@
+#pragma once
+// The elevated PowerShell command that purges the Windows Update download folder and the
+// delivery-optimisation cache.
+
+#include <string>
+#include <string_view>
+
+namespace quenloft {
+
+inline constexpr std::string_view kPurgeVerb = "runas";
+inline constexpr std::string_view kPurgeProgram = "powershell.exe";
+
+// One line, plain ASCII, no terminator. Each statement goes on when the one before failed.
+inline constexpr std::string_view kPurgeScript =
+    "Stop-Service -Name wuauserv,bits -Force -ErrorAction SilentlyContinue; "
+    "Remove-Item -Path \"$env:SystemRoot\\SoftwareDistribution\\Download\\*\" -Recurse -Force "
+    "-ErrorAction SilentlyContinue; "
+    "Start-Service -Name wuauserv,bits -ErrorAction SilentlyContinue; "
+    "Delete-DeliveryOptimizationCache -Force -ErrorAction SilentlyContinue";
+
+// PowerShell's -EncodedCommand takes the script as Base64 of its UTF-16LE form, which
+// spares any quoting of the command line.
+std::string encode_powershell_command(std::string_view script);
+
+// "-NoProfile -WindowStyle Hidden -EncodedCommand " followed by the encoded purge script.
+std::string purge_parameters();
+
+}  // namespace quenloft

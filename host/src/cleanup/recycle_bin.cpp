@@ -1,0 +1,13 @@
+#include "cleanup/recycle_bin.hpp"
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace quenloft {
+
+void empty_recycle_bin() {
+  // An already empty bin reports a failure too; either way there is nothing to do about it.
+  (void)SHEmptyRecycleBinW(nullptr, nullptr, SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND);
+}
+
+}  // namespace quenloft

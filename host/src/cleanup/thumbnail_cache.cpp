@@ -1,0 +1,36 @@
+#include "cleanup/thumbnail_cache.hpp"
+
+#include <string>
+
+#include "appshell/utf8.hpp"
+#include "cleanup/delete_file.hpp"
+#include "cleanup/directory_listing.hpp"
+#include "cleanup/path_join.hpp"
+#include "cleanup/wide_string.hpp"
+
+namespace quenloft {
+namespace {
+
+constexpr std::string_view kThumbnailCachePrefix = "thumbcache_";
+
+// A name with an unpaired surrogate does not survive the trip through UTF-8 unchanged.
+bool is_thumbnail_cache_name(const std::wstring& name) {
+  const std::u16string units(name.begin(), name.end());
+  const std::string text = appshell::utf8::from_utf16(units);
+  if (appshell::utf8::to_utf16(text) != units) return false;
+  return text.starts_with(kThumbnailCachePrefix);
+}
+
+}  // namespace
+
+void delete_thumbnail_cache_files(std::string_view folder) {
+  const std::vector<wchar_t> wide = to_wide_string(folder);
+  const std::wstring path(wide.data());
+  const auto names = list_directory(path);
+  if (!names) return;
+  for (const std::wstring& name : *names) {
+    if (is_thumbnail_cache_name(name)) delete_file(join_path<wchar_t>(path, name));
+  }
+}
+
+}  // namespace quenloft

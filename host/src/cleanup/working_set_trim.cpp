@@ -1,0 +1,35 @@
+#include "cleanup/working_set_trim.hpp"
+
+#include <psapi.h>
+
+#include <vector>
+
+#include "cleanup/unique_handle.hpp"
+
+namespace quenloft {
+namespace {
+
+constexpr std::size_t kMaxProcesses = 4096;
+
+}  // namespace
+
+void trim_working_set(DWORD process_id) {
+  if (process_id == 0) return;
+  const UniqueHandle process =
+      own_handle(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_SET_QUOTA, FALSE, process_id));
+  if (!process) return;
+  (void)K32EmptyWorkingSet(process.get());
+}
+
+void trim_all_working_sets() {
+  std::vector<DWORD> process_ids(kMaxProcesses, 0);
+  DWORD bytes_returned = 0;
+  if (!K32EnumProcesses(process_ids.data(), static_cast<DWORD>(process_ids.size() * sizeof(DWORD)),
+                        &bytes_returned)) {
+    return;
+  }
+  const std::size_t count = bytes_returned / sizeof(DWORD);
+  for (std::size_t i = 0; i < count; ++i) trim_working_set(process_ids[i]);
+}
+
+}  // namespace quenloft

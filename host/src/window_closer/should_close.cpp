@@ -1,0 +1,60 @@
+#include "window_closer/should_close.hpp"
+
+#include <dwmapi.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "appshell/utf8.hpp"
+
+namespace quenloft {
+namespace {
+
+// The taskbars and the desktop: visible and titled, yet closing them would end the shell.
+// Compared exactly, letter case included.
+constexpr std::array<std::string_view, 4> kShellWindowClasses = {"Shell_TrayWnd", "Shell_SecondaryTrayWnd",
+                                                                 "Progman", "WorkerW"};
+
+// A window hidden by the compositor (another virtual desktop, a suspended app) looks
+// visible to IsWindowVisible. Without a compositor the query fails: then it is not cloaked.
+bool is_cloaked(HWND window) {
+  DWORD cloaked = 0;
+  const HRESULT result = DwmGetWindowAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked);
+  return SUCCEEDED(result) && cloaked != 0;
+}
+
+// Empty when the name cannot be read, so such a window is never excluded by its class.
+std::string class_name(HWND window) {
+  std::array<wchar_t, 256> buffer{};
+  const int length = GetClassNameW(window, buffer.data(), static_cast<int>(buffer.size()));
+  if (length <= 0) return {};
+  return appshell::utf8::from_utf16(
+      std::u16string_view(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(length)));
+}
+
+bool is_shell_window(HWND window) {
+  const std::string name = class_name(window);
+  return std::find(kShellWindowClasses.begin(), kShellWindowClasses.end(), name) != kShellWindowClasses.end();
+}
+
+// A failed query leaves the id at 0, which is nobody's own id.
+DWORD process_of(HWND window) {
+  DWORD process_id = 0;
+  (void)GetWindowThreadProcessId(window, &process_id);
+  return process_id;
+}
+
+}  // namespace
+
+bool should_close(HWND window, DWORD own_process_id) {
+  if (GetWindow(window, GW_OWNER) != nullptr) return false;
+  if (!IsWindowVisible(window)) return false;
+  if (GetWindowTextLengthW(window) <= 0) return false;
+  if (is_cloaked(window)) return false;
+  if (is_shell_window(window)) return false;
+  return process_of(window) != own_process_id;
+}
+
+}  // namespace quenloft
