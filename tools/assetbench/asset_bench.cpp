@@ -87,10 +87,10 @@ void bare_decoder(benchmark::State& state, const appshell::AssetEntry* row) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (const appshell::AssetEntry& row : appshell::default_asset_operations()->iterate_assets(table())) {
-    const std::string key(row.key);
-    benchmark::RegisterBenchmark(("lookup" + key).c_str(), lookup, &row);
-    benchmark::RegisterBenchmark(("get_asset" + key).c_str(), get_asset, &row);
-    benchmark::RegisterBenchmark(("BrotliDecoderDecompress" + key).c_str(), bare_decoder, &row);
+    auto name = [&](std::string prefix) { return prefix.append(row.key); };
+    benchmark::RegisterBenchmark(name("lookup").c_str(), lookup, &row);
+    benchmark::RegisterBenchmark(name("get_asset").c_str(), get_asset, &row);
+    benchmark::RegisterBenchmark(name("BrotliDecoderDecompress").c_str(), bare_decoder, &row);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
