@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "lib/entry.hpp"
+
+int main(int argc, char** argv) { return quenloft::c_main(argc, argv); }

@@ -2,7 +2,9 @@
 // The power actions. The program never powers the machine down itself: it starts the
 // system's shutdown program with the matching arguments and does not wait for it.
 
+#include "appshell/app.hpp"
 #include "lib/command_error.hpp"
+#include "overlay/action_guard.hpp"
 #include "overlay/countdown_action.hpp"
 
 namespace quenloft {
@@ -12,5 +14,9 @@ CommandResult run_power_action(CountdownAction action);
 
 // Hibernates. Cancelling the countdown beforehand is the caller's part.
 CommandResult start_hibernate();
+
+// The body of the command `confirm_hibernate`: cancels the countdown (the guard is set, never
+// claimed), then hibernates, every time it is called.
+CommandResult confirm_hibernate(appshell::App app, ActionGuard& guard);
 
 }  // namespace quenloft

@@ -1,0 +1,38 @@
+#include <windows.h>
+
+#include <functional>
+
+#include "lib/run_app.hpp"
+#include "overlay/system_error_text.hpp"
+
+namespace quenloft {
+namespace {
+
+constexpr SIZE_T kDescriptionStackBytes = 8 * 1024 * 1024;
+
+// Looked up at run time: older MinGW headers do not declare it, and a name is a nicety.
+void name_thread(HANDLE thread, const wchar_t* name) {
+  using SetThreadDescriptionFn = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+  auto set = reinterpret_cast<SetThreadDescriptionFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+  if (set) set(thread, name);
+}
+
+DWORD WINAPI run_job(LPVOID parameter) {
+  (*static_cast<std::function<void()>*>(parameter))();
+  return 0;
+}
+
+}  // namespace
+
+// A thread of the system's, not std::thread: only that way does it get its 8 MiB stack.
+appshell::Status run_on_description_thread(std::function<void()> job) {
+  HANDLE thread = CreateThread(nullptr, kDescriptionStackBytes, run_job, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (!thread) return appshell::make_error(system_error_text(GetLastError()));
+  name_thread(thread, L"creates the generated application description");
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  return {};
+}
+
+}  // namespace quenloft

@@ -1,0 +1,115 @@
+#include "lib/dispatch_command.hpp"
+
+#include <string_view>
+
+#include "cleanup/cleanup.hpp"
+#include "overlay/countdown.hpp"
+#include "overlay/power_actions.hpp"
+#include "window_closer/window_closer.hpp"
+
+namespace quenloft {
+namespace {
+
+enum class Command { FreeUpSpace, TriggerOverlay, CancelShutdown, ConfirmRestart, ConfirmShutdown, ConfirmHibernate, CloseAllOpenWindows };
+
+// The length first, then byte-for-byte candidates of that length, in a fixed order.
+std::optional<Command> match(std::string_view name) {
+  switch (name.size()) {
+    case 13:
+      if (name == "free_up_space") return Command::FreeUpSpace;
+      break;
+    case 15:
+      if (name == "trigger_overlay") return Command::TriggerOverlay;
+      if (name == "cancel_shutdown") return Command::CancelShutdown;
+      if (name == "confirm_restart") return Command::ConfirmRestart;
+      break;
+    case 16:
+      if (name == "confirm_shutdown") return Command::ConfirmShutdown;
+      break;
+    case 17:
+      if (name == "confirm_hibernate") return Command::ConfirmHibernate;
+      break;
+    case 22:
+      if (name == "close_all_open_windows") return Command::CloseAllOpenWindows;
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+void answer(const appshell::Invoke& call, const CommandResult& result) {
+  if (result) {
+    call.resolver.resolve(nullptr);
+  } else {
+    call.resolver.reject(result.error().text);
+  }
+}
+
+CommandResult claim_and_act(ActionGuard& guard, CountdownAction action, const CommandBodies& bodies) {
+  if (!guard.claim()) return {};
+  return bodies.run_power_action(action);
+}
+
+}  // namespace
+
+const CommandBodies& CommandBodies::real() {
+  static const CommandBodies bodies{
+      [](CountdownAction a) { return quenloft::run_power_action(a); },
+      [](appshell::App app, ActionGuard& guard) { return quenloft::confirm_hibernate(std::move(app), guard); },
+      [] { quenloft::close_all_open_windows(); },
+      [] { quenloft::free_up_space(); },
+  };
+  return bodies;
+}
+
+bool dispatch_command(appshell::Invoke call) { return dispatch_command_with(std::move(call), CommandBodies::real()); }
+
+bool dispatch_command_with(appshell::Invoke call, const CommandBodies& bodies) {
+  const auto command = match(call.command);
+  if (!command) return false;
+
+  // The payload is never read: the arguments come from the application itself.
+  const auto guard = [&]() -> ActionGuard* {
+    ActionGuard* g = call.webview.app().state<ActionGuard>();
+    if (!g) call.resolver.reject(appshell::missing_state_error("guard", call.command));
+    return g;
+  };
+
+  switch (*command) {
+    case Command::FreeUpSpace:
+      bodies.free_up_space();
+      answer(call, {});
+      break;
+    case Command::TriggerOverlay:
+      start_countdown(call.webview.app(), CountdownAction::Shutdown);
+      answer(call, {});
+      break;
+    case Command::CancelShutdown: {
+      appshell::App app = call.webview.app();
+      if (ActionGuard* g = guard()) {
+        cancel_shutdown(std::move(app), *g);
+        answer(call, {});
+      }
+      break;
+    }
+    case Command::ConfirmRestart:
+      if (ActionGuard* g = guard()) answer(call, claim_and_act(*g, CountdownAction::Restart, bodies));
+      break;
+    case Command::ConfirmShutdown:
+      if (ActionGuard* g = guard()) answer(call, claim_and_act(*g, CountdownAction::Shutdown, bodies));
+      break;
+    case Command::ConfirmHibernate: {
+      appshell::App app = call.webview.app();
+      if (ActionGuard* g = guard()) answer(call, bodies.confirm_hibernate(std::move(app), *g));
+      break;
+    }
+    case Command::CloseAllOpenWindows:
+      bodies.close_all_open_windows();
+      answer(call, {});
+      break;
+  }
+  return true;
+}
+
+}  // namespace quenloft

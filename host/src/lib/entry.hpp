@@ -1,0 +1,21 @@
+#pragma once
+// The process's entry: runs the program inside the guard that turns a fatal start-up
+// failure into exit code 101.
+
+#include <optional>
+
+#include "lib/run_app.hpp"
+
+namespace quenloft {
+
+inline constexpr int kFatalExitCode = 101;
+
+int c_main(int argc, char** argv);
+
+// Calls run_app and nothing else; returns only with a fatal failure.
+std::optional<FatalStartup> main();
+
+// Writes the report to standard error and gives the exit code for it.
+int report_fatal(const FatalStartup& failure);
+
+}  // namespace quenloft

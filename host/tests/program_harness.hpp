@@ -1,0 +1,126 @@
+#pragma once
+// The assembled program on the mock runtime: the real start-up with its real description,
+// with recorders in place of everything that would reach outside the test.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "appshell/mock.hpp"
+#include "config/app_context.hpp"
+#include "config/asset_table.hpp"
+#include "lib/run_app.hpp"
+#include "overlay/countdown.hpp"
+#include "overlay/countdown_action.hpp"
+#include "overlay/overlay_window.hpp"
+
+namespace quenloft::testing {
+
+struct Recorded {
+  std::vector<std::string> actions;  // "shutdown", "restart", "hibernate", "close windows", "free space"
+  std::optional<CommandError> power_failure;
+};
+
+inline appshell::Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h, double scale) {
+  appshell::Monitor m;
+  m.position = {x, y};
+  m.size = {w, h};
+  m.scale_factor = scale;
+  return m;
+}
+
+class Program {
+ public:
+  struct Options {
+    bool with_monitor = true;
+    bool tray_fails = false;
+    bool listen_to_events = true;  // grants the overlay event listening, as the page permission set will
+  };
+
+  Program() : Program(Options{}) {}
+  explicit Program(Options options) : options_(options) {
+    bodies_.run_power_action = [this](CountdownAction a) -> CommandResult {
+      recorded.actions.emplace_back(countdown_action_text(a));
+      if (recorded.power_failure) return *recorded.power_failure;
+      return {};
+    };
+    bodies_.confirm_hibernate = [this](appshell::App app, ActionGuard& guard) -> CommandResult {
+      cancel_countdown(app, guard.spent);
+      recorded.actions.emplace_back("hibernate");
+      if (recorded.power_failure) return *recorded.power_failure;
+      return {};
+    };
+    bodies_.close_all_open_windows = [this] { recorded.actions.emplace_back("close windows"); };
+    bodies_.free_up_space = [this] { recorded.actions.emplace_back("free space"); };
+  }
+
+  // Runs start-up to the running event loop; returns the fatal failure, if any.
+  std::optional<FatalStartup> start() {
+    Startup startup;
+    startup.make_runtime = [this] {
+      auto rt = std::make_unique<appshell::MockRuntime>();
+      mock = rt.get();
+      if (options_.with_monitor) mock->set_monitors(monitor(0, 0, 1920, 1080, 1.0), {monitor(0, 0, 1920, 1080, 1.0)});
+      if (options_.tray_fails) mock->fail_tray_creation("no notification area");
+      return rt;
+    };
+    startup.run_description_thread = run_on_description_thread;
+    startup.build_description = [this](appshell::AssetTable assets) {
+      auto context = build_app_context(std::move(assets));
+      if (context && options_.listen_to_events) grant_event_listening(*context);
+      return context;
+    };
+    startup.asset_table = embedded_asset_table;
+    startup.command_bodies = &bodies_;
+    startup.keep_app = &app;
+    return run_app_with(startup);
+  }
+
+  const appshell::MockRuntime::Window* overlay() const { return mock->window(kOverlayLabel); }
+  std::vector<std::string> scripts() const { return overlay() ? overlay()->evaluated : std::vector<std::string>{}; }
+
+  // The page calls `command`; returns what the page was answered: {ok, value as JSON text}.
+  std::pair<bool, std::string> call(const std::string& command, const std::string& payload = "{}") {
+    const std::uint32_t ok_id = next_id_++, err_id = next_id_++;
+    const auto before = scripts().size();
+    mock->page_message(kOverlayLabel, R"({"cmd":")" + command + R"(","callback":)" + std::to_string(ok_id) +
+                                          R"(,"error":)" + std::to_string(err_id) + R"(,"payload":)" + payload + "}");
+    const auto after = scripts();
+    for (auto i = before; i < after.size(); ++i) {
+      for (auto [id, ok] : {std::pair{ok_id, true}, std::pair{err_id, false}}) {
+        const std::string prefix = "window.__APPSHELL_IPC__.runCallback(" + std::to_string(id) + ", ";
+        if (after[i].starts_with(prefix)) return {ok, after[i].substr(prefix.size(), after[i].size() - prefix.size() - 1)};
+      }
+    }
+    return {false, "<no answer>"};
+  }
+
+  // Registers a page listener for `event` as the page does, and returns its handler id.
+  std::uint32_t listen(const std::string& event) {
+    const std::uint32_t handler = next_id_++;
+    auto [ok, value] = call("plugin:event|listen", R"({"event":")" + event + R"(","handler":)" + std::to_string(handler) + "}");
+    EXPECT_TRUE(ok) << value;
+    return handler;
+  }
+
+  std::optional<appshell::App> app;  // declared before `mock`'s users; owns the mock runtime
+  appshell::MockRuntime* mock = nullptr;
+  Recorded recorded;
+
+ private:
+  static void grant_event_listening(appshell::AppContext& context) {
+    appshell::ResolvedAccess access = context.access_list.resolved();
+    appshell::AccessGrant grant;
+    grant.windows.push_back(appshell::WildcardPattern::parse(std::string(kOverlayLabel)).value());
+    access.allowed_commands["plugin:event|listen"].push_back(grant);
+    context.access_list = appshell::AccessList(context.access_list.manifests(), std::move(access));
+  }
+
+  Options options_;
+  CommandBodies bodies_;
+  std::uint32_t next_id_ = 1000;
+};
+
+}  // namespace quenloft::testing
