@@ -1,0 +1,133 @@
+// The fatal paths of start-up, reached through its seams: each ends with exit code 101 and
+// its report; and an allocation failure, which ends the process through fail-fast.
+
+#include <gmock/gmock.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "lib/entry.hpp"
+#include "config/default_window_icon.hpp"
+#include "program_harness.hpp"
+
+namespace quenloft::testing {
+namespace {
+
+TEST(StartupFailures, TheDescriptionThreadCannotBeStarted) {
+  Program p;
+  Startup startup;
+  startup.make_runtime = [] { return std::make_unique<appshell::MockRuntime>(); };
+  startup.run_description_thread = [](std::function<void()>) {
+    return appshell::Status(appshell::make_error("Not enough memory resources are available. (os error 8)"));
+  };
+  startup.build_description = build_app_context;
+  startup.asset_table = embedded_asset_table;
+  auto failure = run_app_with(startup);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->report, "unable to create thread with 8MiB stack: Not enough memory resources are available. (os error 8)");
+  EXPECT_EQ(report_fatal(*failure), 101);
+}
+
+TEST(StartupFailures, TheDescriptionFailsBeforeAnyPluginSetUp) {
+  std::optional<appshell::App> app;
+  appshell::MockRuntime* mock = nullptr;
+  Startup startup;
+  startup.make_runtime = [&] {
+    auto rt = std::make_unique<appshell::MockRuntime>();
+    mock = rt.get();
+    return rt;
+  };
+  startup.run_description_thread = run_on_description_thread;
+  startup.build_description = [](appshell::AssetTable assets) {
+    return build_app_context_with_version(std::move(assets), "0.4");
+  };
+  startup.asset_table = embedded_asset_table;
+  startup.keep_app = &app;
+  auto failure = run_app_with(startup);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->report, "failed to create the generated application description");
+  EXPECT_FALSE(app) << "nothing was built";
+  EXPECT_TRUE(mock->windows().empty());
+  EXPECT_EQ(mock->tray("main"), nullptr);
+}
+
+TEST(StartupFailures, TheDescriptionHasEveryValue) {
+  auto context = build_app_context(embedded_asset_table());
+  ASSERT_TRUE(context);
+  const auto& s = context->settings;
+  const auto& d = context->package_details;
+  EXPECT_EQ(s.product_name, "Quenloft");
+  EXPECT_EQ(d.name, "Quenloft");
+  EXPECT_NE(static_cast<const void*>(s.product_name.data()), static_cast<const void*>(d.name.data()))
+      << "two separate copies of the product name";
+  EXPECT_EQ(s.version, "0.4.0");
+  EXPECT_EQ(d.version, (appshell::SemVer{0, 4, 0, "", ""}));
+  EXPECT_EQ(s.identifier, "com.ardello.tolvane-pc");
+  EXPECT_EQ(s.frontend_folder, "../src");
+  EXPECT_THAT(s.bundle_icons, ::testing::ElementsAre("icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                                     "icons/icon.icns", "icons/icon.ico"));
+  EXPECT_TRUE(s.windows.empty());
+  EXPECT_FALSE(s.tray);
+  EXPECT_FALSE(s.content_security_policy);
+  EXPECT_TRUE(s.global_page_api);
+  EXPECT_TRUE(s.plugin_settings.empty());
+  EXPECT_EQ(d.authors, "Ardello");
+  EXPECT_EQ(d.description, "One-click shutdown: click the tray icon to shut down your PC");
+  EXPECT_EQ(d.package_name, "tolvane-pc");
+  EXPECT_FALSE(context->app_icon);
+  EXPECT_FALSE(context->tray_icon);
+  ASSERT_TRUE(context->default_window_icon);
+  EXPECT_EQ(context->default_window_icon->rgba.size(), 4096u);
+  EXPECT_EQ(context->default_window_icon->rgba.data(), kDefaultWindowIconRgba.data()) << "referenced in place";
+  ASSERT_TRUE(context->global_page_scripts);
+  EXPECT_EQ(context->global_page_scripts->size(), 3u);
+  ASSERT_TRUE(context->assets);
+  EXPECT_NE(context->assets->operations, nullptr);
+}
+
+// The child side of the allocation test: asks for more than any machine has.
+TEST(StartupFailures, DISABLED_ChildAllocatesTooMuch) {
+  static char* volatile kept = nullptr;  // volatile, so the allocation cannot be left out
+  volatile std::size_t huge = std::size_t{1} << 62;
+  kept = new char[huge];
+  kept[0] = 1;
+}
+
+TEST(StartupFailures, AnAllocationFailureReportsItsSizeAndEndsThroughFailFast) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
+  HANDLE read = nullptr, write = nullptr;
+  ASSERT_TRUE(CreatePipe(&read, &write, &sa, 0));
+  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+  std::wstring command = L"\"" + std::wstring(self) +
+                         L"\" --gtest_filter=StartupFailures.DISABLED_ChildAllocatesTooMuch --gtest_also_run_disabled_tests";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = write;
+  si.hStdError = write;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+  CloseHandle(write);
+  std::string output;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(read, buffer, sizeof(buffer), &got, nullptr) && got > 0) output.append(buffer, got);
+  WaitForSingleObject(pi.hProcess, 30000);
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  CloseHandle(read);
+  EXPECT_THAT(output, ::testing::HasSubstr("memory allocation of 4611686018427387904 bytes failed"));
+  EXPECT_NE(code, 0u);
+  EXPECT_NE(code, 101u);
+  EXPECT_THAT(output, ::testing::Not(::testing::HasSubstr("[       OK ]"))) << "nothing after the failure ran";
+}
+
+}  // namespace
+}  // namespace quenloft::testing
