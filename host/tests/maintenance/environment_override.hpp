@@ -1,0 +1,47 @@
+#pragma once
+// Setting or removing process environment variables for one test, restored afterwards.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenloft::testing {
+
+class EnvironmentOverride {
+ public:
+  EnvironmentOverride() = default;
+  EnvironmentOverride(const EnvironmentOverride&) = delete;
+  EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+  ~EnvironmentOverride() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      SetEnvironmentVariableW(it->name.c_str(), it->value ? it->value->c_str() : nullptr);
+    }
+  }
+
+  // nullopt removes the variable.
+  void set(const std::wstring& name, const std::optional<std::wstring>& value) {
+    saved_.push_back({name, read(name)});
+    SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
+  }
+
+ private:
+  struct Saved {
+    std::wstring name;
+    std::optional<std::wstring> value;
+  };
+
+  static std::optional<std::wstring> read(const std::wstring& name) {
+    const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+    if (size == 0) return std::nullopt;
+    std::wstring value(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name.c_str(), value.data(), size);
+    value.resize(length);
+    return value;
+  }
+
+  std::vector<Saved> saved_;
+};
+
+}  // namespace quenloft::testing
