@@ -139,5 +139,52 @@ TEST(AppCore, TheLastWindowClosedThroughTheSystemEndsTheAppWithZero) {
   EXPECT_EQ(f.mock->exit_code(), 0);
 }
 
+TEST(AppCore, APluginSetUpManagesStateThatLaterPluginsAndTheAppSee) {
+  Fixture f;
+  ASSERT_TRUE(f.builder.manage<Counter>(Counter{1}));
+  std::optional<Status> second_counter, own_again;
+  int seen_by_later = 0;
+  ASSERT_TRUE(f.builder.plugin(Plugin{"keeper", [&](App& app) {
+    second_counter = app.manage<Counter>(Counter{2});  // the builder's value stays
+    if (Status s = app.manage<std::string>("kept"); !s) return s;
+    own_again = app.manage<std::string>("again");
+    return Status{};
+  }, {}, {}, {}}));
+  ASSERT_TRUE(f.builder.plugin(Plugin{"reader", [&](App& app) {
+    seen_by_later = app.state<std::string>() ? 1 : -1;
+    return Status{};
+  }, {}, {}, {}}));
+  auto app = std::move(f.builder).build(AppContext{});
+  ASSERT_TRUE(app);
+  ASSERT_TRUE(second_counter && own_again);
+  EXPECT_FALSE(*second_counter);
+  EXPECT_FALSE(*own_again);
+  EXPECT_THAT(own_again->error().description, ::testing::HasSubstr("already managed"));
+  EXPECT_EQ(seen_by_later, 1);
+  EXPECT_EQ(app->state<Counter>()->value, 1);
+  ASSERT_NE(app->state<std::string>(), nullptr);
+  EXPECT_EQ(*app->state<std::string>(), "kept");
+}
+
+TEST(AppCore, ASetUpThatEndsTheProcessStopsTheBuildThere) {
+  Fixture f;
+  bool later_ran = false, step_ran = false;
+  std::optional<App> kept;  // the failed build lets go of the application, and with it the mock
+  ASSERT_TRUE(f.builder.plugin(Plugin{"ender", [&](App& app) {
+    kept = app;
+    app.cleanup_before_exit();
+    app.end_process(0);  // the mock's end_process returns; a real one never does
+    return Status{};
+  }, {}, {}, {}}));
+  ASSERT_TRUE(f.builder.plugin(Plugin{"later", [&](App&) { later_ran = true; return Status{}; }, {}, {}, {}}));
+  f.builder.setup([&](App&) { step_ran = true; return Status{}; });
+  auto app = std::move(f.builder).build(AppContext{});
+  ASSERT_FALSE(app);
+  EXPECT_EQ(app.error().description, kProcessEndedDuringBuild);
+  EXPECT_FALSE(later_ran);
+  EXPECT_FALSE(step_ran);
+  EXPECT_EQ(f.mock->exit_code(), 0);
+}
+
 }  // namespace
 }  // namespace appshell

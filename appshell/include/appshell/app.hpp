@@ -28,6 +28,9 @@ struct AppInner;
 }
 
 using SetupStep = std::function<Status(App&)>;
+
+// The build's error when a plugin's set-up ended the process.
+inline constexpr std::string_view kProcessEndedDuringBuild = "the process ended during the build";
 using RunCallback = std::function<void(const App&, const RunEvent&)>;
 
 // An event for every page: its name and its payload as JSON text.
@@ -43,6 +46,13 @@ class App {
   template <class T>
   T* state() const {
     return static_cast<T*>(find_state(typeid(T)));
+  }
+
+  // Registers one value of type T, made from `args`, after the build has begun: a plugin's
+  // set-up keeps what it made for the rest of the run. A second value of a type is refused.
+  template <class T, class... Args>
+  Status manage(Args&&... args) const {
+    return manage_erased(typeid(T), std::make_shared<T>(std::forward<Args>(args)...));
   }
 
   const AppContext& context() const;
@@ -83,6 +93,8 @@ class App {
   friend struct Menu;
   explicit App(std::shared_ptr<detail::AppInner> inner) : inner_(std::move(inner)) {}
   void* find_state(std::type_index type) const;
+  Status manage_erased(std::type_index type, std::shared_ptr<void> value) const;
+  bool process_ended() const;
   std::shared_ptr<detail::AppInner> inner_;
 };
 
@@ -106,6 +118,8 @@ class Builder {
   void setup(SetupStep step);
 
   // Builds the application: the shell's own plugins, then each plugin's set-up in order.
+  // A set-up that ends the process (a runtime whose end_process returns, as the mock's does)
+  // stops the build with kProcessEndedDuringBuild; nothing after that set-up runs.
   Result<App> build(AppContext context) &&;
 
  private:

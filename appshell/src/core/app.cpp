@@ -14,6 +14,14 @@ void* App::find_state(std::type_index type) const {
   return it == inner_->state.end() ? nullptr : it->second.get();
 }
 
+Status App::manage_erased(std::type_index type, std::shared_ptr<void> value) const {
+  if (inner_->state.contains(type)) {
+    return make_error(std::string("state of this type is already managed: ") + type.name());
+  }
+  inner_->state.emplace(type, std::move(value));
+  return {};
+}
+
 const AppContext& App::context() const { return *inner_->context; }
 
 std::optional<WebviewWindow> App::get_webview_window(std::string_view label) const {
@@ -36,7 +44,11 @@ Status App::emit(std::string_view event, const Json& payload) const {
 
 void App::exit(int code) const { inner_->runtime->request_exit(code); }
 void App::cleanup_before_exit() const { inner_->cleanup(); }
-void App::end_process(int code) const { inner_->runtime->end_process(code); }
+void App::end_process(int code) const {
+  inner_->process_ended = true;
+  inner_->runtime->end_process(code);
+}
+bool App::process_ended() const { return inner_->process_ended; }
 void App::post(std::function<void()> task) const { inner_->runtime->post(std::move(task)); }
 Status App::open_url(std::string_view url) const { return inner_->runtime->open_url(url); }
 

@@ -25,6 +25,7 @@ struct AppInner final : RuntimeEvents, std::enable_shared_from_this<AppInner> {
   RunCallback run_callback;
   bool setup_done = false;
   bool loop_ended = false;
+  bool process_ended = false;  // end_process was called; only a mock runtime returns from it
 
   struct WindowEntry {
     std::unique_ptr<NativeWindow> native;

@@ -28,11 +28,7 @@ Status Builder::plugin(Plugin plugin) {
 }
 
 Status Builder::manage_erased(std::type_index type, std::shared_ptr<void> value) {
-  if (inner_->state.contains(type)) {
-    return make_error(std::string("state of this type is already managed: ") + type.name());
-  }
-  inner_->state.emplace(type, std::move(value));
-  return {};
+  return App(inner_).manage_erased(type, std::move(value));
 }
 
 void Builder::invoke_handler(CommandHandler handler) { inner_->command_handler = std::move(handler); }
@@ -51,6 +47,7 @@ Result<App> Builder::build(AppContext context) && {
     if (added.setup) {
       auto setup = std::move(added.setup);  // a plugin's set-up runs once
       if (Status s = setup(app); !s) return make_error("plugin " + added.name + " failed to set up: " + s.error().description);
+      if (app.process_ended()) return make_error(std::string(kProcessEndedDuringBuild));
     }
   }
   return app;
