@@ -27,6 +27,9 @@ namespace detail {
 
 struct EventCommands {
   static bool run(Invoke& call) {
+    // An unknown command is "not found", whatever its payload holds.
+    const std::string& command = call.command;
+    if (command != "listen" && command != "unlisten" && command != "emit" && command != "emit_to") return false;
     AppInner& inner = *call.webview.inner_;
     const Json& p = call.payload;
     const std::string* event = text_field(p, "event");

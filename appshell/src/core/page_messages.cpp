@@ -22,8 +22,19 @@ std::string to_json_text(const Json& value) {
 
 std::optional<PageCall> parse_page_call(std::string_view message) {
   if (message.size() > kMaxPageMessageBytes) return std::nullopt;
-  Json object = Json::parse(message, nullptr, /*allow_exceptions=*/false);
-  if (object.is_discarded() || !object.is_object()) return std::nullopt;
+  // The reader takes a NUL byte for the end of the text and would ignore whatever follows;
+  // a JSON text has no raw NUL anywhere, so such a message is not one.
+  if (message.find('\0') != std::string_view::npos) return std::nullopt;
+  bool too_deep = false;
+  // Once a level too deep opens, everything after it is discarded unbuilt: the parser
+  // itself keeps no recursion, so the text is only scanned to its end.
+  const Json::parser_callback_t depth_guard = [&too_deep](int depth, Json::parse_event_t event, Json&) {
+    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    if (opens && depth >= kMaxPageMessageDepth) too_deep = true;
+    return !too_deep;
+  };
+  Json object = Json::parse(message, depth_guard, /*allow_exceptions=*/false);
+  if (too_deep || object.is_discarded() || !object.is_object()) return std::nullopt;
   auto cmd = object.find("cmd");
   if (cmd == object.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) return std::nullopt;
   auto callback = callback_id(object, "callback");

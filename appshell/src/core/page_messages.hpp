@@ -12,6 +12,10 @@ namespace appshell::detail {
 
 // Larger messages are dropped unread: no page of ours sends anything near it.
 inline constexpr std::size_t kMaxPageMessageBytes = 16u * 1024 * 1024;
+// Deeper messages are dropped while they are read: copying, comparing and writing a JSON
+// value recurse once per level, so a page could otherwise overflow the host's stack. The
+// message's own object counts as the first level.
+inline constexpr int kMaxPageMessageDepth = 128;
 
 struct PageCall {
   std::string cmd;
