@@ -6,6 +6,7 @@
 #include "appshell/page_scripts.hpp"
 #include "appshell/semver.hpp"
 #include "config/default_window_icon.hpp"
+#include "config/permission_set.hpp"
 
 namespace quenloft {
 
@@ -48,11 +49,18 @@ std::optional<appshell::AppContext> build_app_context_with_version(appshell::Ass
 
   appshell::PackageDetails package{std::string(kProductName), version.value(), kAuthors, kDescription, kPackageName};
 
+  auto access_list = build_page_permission_set();
+  if (!access_list) {
+    std::fprintf(stderr, "failed to build the page's permission set: %s\n", access_list.error().description.c_str());
+    return std::nullopt;
+  }
+
   appshell::AppContext context;
   context.settings = std::move(settings);
   context.package_details = std::move(package);
   context.default_window_icon =
       appshell::ImageRef{kDefaultWindowIconRgba, kDefaultWindowIconWidth, kDefaultWindowIconHeight};
+  context.access_list = std::move(access_list.value());
   context.assets = std::move(boxed);
   context.global_page_scripts = std::vector<std::string_view>{
       appshell::page_scripts::page_interface(), appshell::page_scripts::autostart(), appshell::page_scripts::opener()};

@@ -36,7 +36,6 @@ class Program {
   struct Options {
     bool with_monitor = true;
     bool tray_fails = false;
-    bool listen_to_events = true;  // grants the overlay event listening, as the page permission set will
   };
 
   Program() : Program(Options{}) {}
@@ -67,11 +66,7 @@ class Program {
       return rt;
     };
     startup.run_description_thread = run_on_description_thread;
-    startup.build_description = [this](appshell::AssetTable assets) {
-      auto context = build_app_context(std::move(assets));
-      if (context && options_.listen_to_events) grant_event_listening(*context);
-      return context;
-    };
+    startup.build_description = build_app_context;
     startup.asset_table = embedded_asset_table;
     startup.command_bodies = &bodies_;
     startup.keep_app = &app;
@@ -82,11 +77,18 @@ class Program {
   std::vector<std::string> scripts() const { return overlay() ? overlay()->evaluated : std::vector<std::string>{}; }
 
   // The page calls `command`; returns what the page was answered: {ok, value as JSON text}.
-  std::pair<bool, std::string> call(const std::string& command, const std::string& payload = "{}") {
+  // `page_url` stands for another page shown in the overlay window than the one it loaded.
+  std::pair<bool, std::string> call(const std::string& command, const std::string& payload = "{}",
+                                    const std::optional<std::string>& page_url = std::nullopt) {
     const std::uint32_t ok_id = next_id_++, err_id = next_id_++;
     const auto before = scripts().size();
-    mock->page_message(kOverlayLabel, R"({"cmd":")" + command + R"(","callback":)" + std::to_string(ok_id) +
-                                          R"(,"error":)" + std::to_string(err_id) + R"(,"payload":)" + payload + "}");
+    const std::string message = R"({"cmd":")" + command + R"(","callback":)" + std::to_string(ok_id) +
+                                R"(,"error":)" + std::to_string(err_id) + R"(,"payload":)" + payload + "}";
+    if (page_url) {
+      mock->page_message(kOverlayLabel, *page_url, message);
+    } else {
+      mock->page_message(kOverlayLabel, message);
+    }
     const auto after = scripts();
     for (auto i = before; i < after.size(); ++i) {
       for (auto [id, ok] : {std::pair{ok_id, true}, std::pair{err_id, false}}) {
@@ -110,14 +112,6 @@ class Program {
   Recorded recorded;
 
  private:
-  static void grant_event_listening(appshell::AppContext& context) {
-    appshell::ResolvedAccess access = context.access_list.resolved();
-    appshell::AccessGrant grant;
-    grant.windows.push_back(appshell::WildcardPattern::parse(std::string(kOverlayLabel)).value());
-    access.allowed_commands["plugin:event|listen"].push_back(grant);
-    context.access_list = appshell::AccessList(context.access_list.manifests(), std::move(access));
-  }
-
   Options options_;
   CommandBodies bodies_;
   std::uint32_t next_id_ = 1000;
