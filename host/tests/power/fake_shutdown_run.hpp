@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "overlay/program_search.hpp"
-#include "scratch_folder.hpp"
+#include "../support/scratch_folder.hpp"
 
 namespace quenloft::testing {
 

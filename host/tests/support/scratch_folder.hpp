@@ -1,12 +1,13 @@
 #pragma once
 // A fresh folder beside the test program, removed with everything in it at the end, and
-// small helpers to fill it and look into it.
+// small helpers to fill it and look into it. Tests delete nothing outside such folders.
 
 #include <windows.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ class ScratchFolder {
   ScratchFolder() {
     static std::atomic<unsigned> counter{0};
     path_ = test_program_folder() /
-            ("maintenance-scratch-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++));
+            ("scratch-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -40,6 +41,7 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path write(const std::string& name, const std::string& content) const;
 
  private:
   std::filesystem::path path_;
@@ -49,6 +51,17 @@ inline std::filesystem::path write_file(const std::filesystem::path& file, const
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << content;
   return file;
+}
+
+inline std::filesystem::path ScratchFolder::write(const std::string& name, const std::string& content) const {
+  return write_file(path_ / name, content);
+}
+
+inline std::string read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
 }
 
 inline void make_read_only(const std::filesystem::path& file) {
