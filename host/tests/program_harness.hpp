@@ -3,7 +3,9 @@
 // with recorders in place of everything that would reach outside the test.
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,14 @@ struct Recorded {
   std::optional<CommandError> power_failure;
 };
 
+// An identifier of its own for each program: the single-instance plugin names its mutex and
+// window after it, so no test hands over to another's instance window (those stay in the
+// test process) or to a running product.
+inline std::string unique_test_identifier() {
+  static std::atomic<int> next{0};
+  return "quenloft-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(next++);
+}
+
 inline appshell::Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h, double scale) {
   appshell::Monitor m;
   m.position = {x, y};
@@ -39,7 +49,9 @@ class Program {
   };
 
   Program() : Program(Options{}) {}
-  explicit Program(Options options) : options_(options) {
+  // A program with the `identifier` of another one is a later launch of it.
+  explicit Program(Options options, std::string identifier = unique_test_identifier())
+      : options_(options), identifier_(std::move(identifier)) {
     bodies_.run_power_action = [this](CountdownAction a) -> CommandResult {
       recorded.actions.emplace_back(countdown_action_text(a));
       if (recorded.power_failure) return *recorded.power_failure;
@@ -66,13 +78,18 @@ class Program {
       return rt;
     };
     startup.run_description_thread = run_on_description_thread;
-    startup.build_description = build_app_context;
+    startup.build_description = [this](appshell::AssetTable assets) {
+      auto context = build_app_context(std::move(assets));
+      if (context) context->settings.identifier = identifier_;
+      return context;
+    };
     startup.asset_table = embedded_asset_table;
     startup.command_bodies = &bodies_;
     startup.keep_app = &app;
     return run_app_with(startup);
   }
 
+  const std::string& identifier() const { return identifier_; }
   const appshell::MockRuntime::Window* overlay() const { return mock->window(kOverlayLabel); }
   std::vector<std::string> scripts() const { return overlay() ? overlay()->evaluated : std::vector<std::string>{}; }
 
@@ -113,6 +130,7 @@ class Program {
 
  private:
   Options options_;
+  std::string identifier_;
   CommandBodies bodies_;
   std::uint32_t next_id_ = 1000;
 };

@@ -1,22 +1,72 @@
 #include "single_instance/single_instance.hpp"
 
-#include "overlay/countdown.hpp"
+#include <windows.h>
+
+#include "cleanup/wide_string.hpp"
+#include "single_instance/handover_text.hpp"
+#include "single_instance/instance_mutex.hpp"
+#include "single_instance/instance_names.hpp"
+#include "single_instance/instance_window.hpp"
+#include "single_instance/launch_details.hpp"
 
 namespace quenloft {
 
+namespace {
+
+void hand_over_to(HWND running) {
+  const std::string text = build_handover_text(current_directory_text(), launch_arguments());
+  COPYDATASTRUCT message{};
+  message.dwData = kForwardCopyDataTag;
+  message.cbData = static_cast<DWORD>(text.size());
+  message.lpData = const_cast<char*>(text.data());
+  // Returns once the running instance has taken it in; whether it could is not ours to mend.
+  SendMessageW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&message));
+}
+
+}  // namespace
+
 appshell::Plugin init_single_instance(SecondInstanceCallback callback) {
-  appshell::Plugin plugin{std::string(kSingleInstancePluginName), {}, {}, {}, {}};
-  // The hand-over itself (mutex, instance window) is not wired in yet: every launch runs as
-  // a first instance, and the callback is kept for it.
-  plugin.setup = [callback = std::move(callback)](appshell::App&) mutable {
-    (void)callback;
-    return appshell::Status{};
+  appshell::Plugin plugin;
+  plugin.name = std::string(kSingleInstancePluginName);
+  // The shell runs a set-up once, so it may give the callback away.
+  plugin.setup = [callback = std::move(callback)](appshell::App& app) mutable {
+    return setup_single_instance(app, std::move(callback));
   };
+  plugin.on_event = single_instance_on_event;
   return plugin;
 }
 
-void on_second_instance(const appshell::App& app, std::vector<std::string>, std::string) {
-  start_countdown(app, CountdownAction::Shutdown);
+appshell::Status setup_single_instance(appshell::App& app, SecondInstanceCallback callback) {
+  const InstanceNames names = instance_names(app.context().settings.identifier);
+  const std::vector<wchar_t> mutex_name = to_wide_string(names.mutex);
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, mutex_name.data());
+  const DWORD error = GetLastError();
+
+  if (error == ERROR_ALREADY_EXISTS) {
+    const std::vector<wchar_t> class_name = to_wide_string(names.window_class);
+    const std::vector<wchar_t> title = to_wide_string(names.window_title);
+    if (HWND running = FindWindowW(class_name.data(), title.data())) {
+      hand_over_to(running);
+      app.cleanup_before_exit();
+      app.end_process(0);
+      return {};  // only a runtime whose end_process returns gets here; the build stops
+    }
+    // Standalone. The mutex handle is deliberately neither stored nor closed: nothing here
+    // needs it, and the system closes it when the process ends. Until then the name lives on,
+    // so while this process runs, later launches find the mutex without a window and run
+    // standalone too.
+    return {};
+  }
+
+  if (appshell::Status s = app.manage<InstanceMutex>(mutex); !s) return s;
+  auto data = std::make_unique<InstanceWindowData>(InstanceWindowData{app, std::move(callback)});
+  return app.manage<InstanceWindow>(create_instance_window(names, std::move(data)));
+}
+
+void single_instance_on_event(const appshell::App& app, const appshell::RunEvent& event) {
+  if (event.kind != appshell::RunEvent::Kind::Exit) return;
+  if (auto* mutex = app.state<InstanceMutex>()) mutex->release();
+  if (auto* window = app.state<InstanceWindow>()) window->destroy();
 }
 
 }  // namespace quenloft

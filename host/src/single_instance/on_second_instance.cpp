@@ -1,0 +1,11 @@
+#include "overlay/countdown.hpp"
+#include "single_instance/single_instance.hpp"
+
+namespace quenloft {
+
+// A later launch acts like a left click on the tray icon; what it forwarded is not needed.
+void on_second_instance(const appshell::App& app, std::vector<std::string>, std::string) {
+  start_countdown(app, CountdownAction::Shutdown);
+}
+
+}  // namespace quenloft
