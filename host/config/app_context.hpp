@@ -14,7 +14,8 @@ inline constexpr std::string_view kVersionText = "0.4.0";
 inline constexpr std::string_view kIdentifier = "com.ardello.tolvane-pc";
 
 // Builds the whole description around `assets`. Fails only when the version text is no
-// semantic version; it has then written its report to standard error.
+// semantic version or the page's permission set cannot be made; it has then written its
+// report to standard error.
 std::optional<appshell::AppContext> build_app_context(appshell::AssetTable assets);
 
 // The same, with the version text to parse: the seam through which tests reach the failure.
