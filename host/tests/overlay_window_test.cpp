@@ -16,6 +16,7 @@
 #include "config/asset_table.hpp"
 #include "lib/run_app.hpp"
 #include "overlay/overlay_window.hpp"
+#include "support/test_identifier.hpp"
 
 namespace quenloft {
 namespace {
@@ -48,6 +49,12 @@ const CommandBodies& inert_bodies() {
 struct StartedProgram {
   explicit StartedProgram(const std::function<void(MockRuntime&)>& arrange) {
     Startup startup = Startup::real();
+    // An identifier of the test's own, so its instance window meets no other test's.
+    startup.build_description = [](appshell::AssetTable assets) {
+      auto context = build_app_context(std::move(assets));
+      if (context) context->settings.identifier = testing::fresh_test_identifier();
+      return context;
+    };
     startup.make_runtime = [&] {
       auto runtime = std::make_unique<MockRuntime>();
       mock = runtime.get();

@@ -17,6 +17,7 @@
 #include "overlay/countdown.hpp"
 #include "overlay/countdown_action.hpp"
 #include "overlay/overlay_window.hpp"
+#include "support/test_identifier.hpp"
 
 namespace quenloft::testing {
 
@@ -24,14 +25,6 @@ struct Recorded {
   std::vector<std::string> actions;  // "shutdown", "restart", "hibernate", "close windows", "free space"
   std::optional<CommandError> power_failure;
 };
-
-// An identifier of its own for each program: the single-instance plugin names its mutex and
-// window after it, so no test hands over to another's instance window (those stay in the
-// test process) or to a running product.
-inline std::string unique_test_identifier() {
-  static std::atomic<int> next{0};
-  return "quenloft-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(next++);
-}
 
 inline appshell::Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h, double scale) {
   appshell::Monitor m;
@@ -50,15 +43,15 @@ class Program {
 
   Program() : Program(Options{}) {}
   // A program with the `identifier` of another one is a later launch of it.
-  explicit Program(Options options, std::string identifier = unique_test_identifier())
+  explicit Program(Options options, std::string identifier = fresh_test_identifier())
       : options_(options), identifier_(std::move(identifier)) {
     bodies_.run_power_action = [this](CountdownAction a) -> CommandResult {
       recorded.actions.emplace_back(countdown_action_text(a));
       if (recorded.power_failure) return *recorded.power_failure;
       return {};
     };
-    bodies_.confirm_hibernate = [this](appshell::App app, ActionGuard& guard) -> CommandResult {
-      cancel_countdown(app, guard.spent);
+    bodies_.confirm_hibernate = [this](appshell::App caller, ActionGuard& guard) -> CommandResult {
+      cancel_countdown(caller, guard.spent);
       recorded.actions.emplace_back("hibernate");
       if (recorded.power_failure) return *recorded.power_failure;
       return {};
