@@ -10,6 +10,8 @@ function(quenloft_add_test src)
   set(_target "${T_PREFIX}_${_name}")
   add_executable(${_target} "${src}")
   target_link_libraries(${_target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main quenloft_warnings)
+  # Helpers shared by the tests ("support/...").
+  target_include_directories(${_target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   add_test(NAME ${_target} COMMAND ${_target})
   set_tests_properties(${_target} PROPERTIES TIMEOUT 300)
   if(T_DESKTOP)

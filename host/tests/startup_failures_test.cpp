@@ -11,6 +11,7 @@
 #include "lib/entry.hpp"
 #include "config/default_window_icon.hpp"
 #include "program_harness.hpp"
+#include "support/child_process.hpp"
 
 namespace quenloft::testing {
 namespace {
@@ -96,33 +97,9 @@ TEST(StartupFailures, DISABLED_ChildAllocatesTooMuch) {
 }
 
 TEST(StartupFailures, AnAllocationFailureReportsItsSizeAndEndsThroughFailFast) {
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-  HANDLE read = nullptr, write = nullptr;
-  ASSERT_TRUE(CreatePipe(&read, &write, &sa, 0));
-  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
-  std::wstring command = L"\"" + std::wstring(self) +
-                         L"\" --gtest_filter=StartupFailures.DISABLED_ChildAllocatesTooMuch --gtest_also_run_disabled_tests";
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  si.hStdOutput = write;
-  si.hStdError = write;
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
-  CloseHandle(write);
-  std::string output;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(read, buffer, sizeof(buffer), &got, nullptr) && got > 0) output.append(buffer, got);
-  WaitForSingleObject(pi.hProcess, 30000);
-  DWORD code = 0;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  CloseHandle(read);
+  ChildProcess child(L"StartupFailures.DISABLED_ChildAllocatesTooMuch");
+  const DWORD code = child.finish(30000);
+  const std::string& output = child.output();
   EXPECT_THAT(output, ::testing::HasSubstr("memory allocation of 4611686018427387904 bytes failed"));
   EXPECT_NE(code, 0u);
   EXPECT_NE(code, 101u);

@@ -3,6 +3,8 @@
 // inside the runtime's loop, pumping messages, finding our own windows, child processes.
 
 #include <windows.h>
+
+#include "support/child_process.hpp"
 #include <shellapi.h>
 
 #include <stdexcept>
@@ -130,42 +132,10 @@ inline std::optional<std::wstring> child_scenario() {
 // Runs this test executable again with only the test `ChildScenario.DISABLED_Run` and
 // `--child=scenario`, and returns its exit code and standard output.
 inline ChildResult run_child(const std::wstring& scenario) {
-  wchar_t exe[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring command = L"\"" + std::wstring(exe) +
-                         L"\" --gtest_filter=ChildScenario.DISABLED_Run --gtest_also_run_disabled_tests --child=" +
-                         scenario;
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE read_end = nullptr;
-  HANDLE write_end = nullptr;
-  if (!CreatePipe(&read_end, &write_end, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
-  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = write_end;
-  si.hStdError = write_end;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-    CloseHandle(read_end);
-    CloseHandle(write_end);
-    throw std::runtime_error("CreateProcessW failed");
-  }
-  CloseHandle(write_end);
-  CloseHandle(pi.hThread);
+  quenloft::testing::ChildProcess child(L"ChildScenario.DISABLED_Run", L"--child=" + scenario);
   ChildResult result;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) result.output.append(buffer, got);
-  CloseHandle(read_end);
-  if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) {
-    TerminateProcess(pi.hProcess, 255);  // our own child, hung
-    result.exit_code = 255;
-  } else {
-    GetExitCodeProcess(pi.hProcess, &result.exit_code);
-  }
-  CloseHandle(pi.hProcess);
+  result.exit_code = child.finish();
+  result.output = child.output();
   return result;
 }
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "directory_link.hpp"
-#include "../support/scratch_folder.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace quenloft {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "cleanup/path_join.hpp"
 #include "environment_override.hpp"
-#include "../support/scratch_folder.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace quenloft {
 namespace {

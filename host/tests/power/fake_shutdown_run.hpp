@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -13,7 +15,7 @@
 #include <thread>
 
 #include "overlay/program_search.hpp"
-#include "../support/scratch_folder.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace quenloft::testing {
 
@@ -70,17 +72,24 @@ class FakeShutdownRun {
 
   // The launcher never waits for the child, so the record is polled for, within a bound.
   std::optional<FakeRecord> wait_for_record(std::chrono::milliseconds limit = std::chrono::seconds(20)) const {
+    // A record is whole when it has its three lines; under Wine a read can also meet the file
+    // while the rename still holds it, and then comes back empty: read again.
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!recorded()) {
+    for (;;) {
+      if (recorded()) {
+        const std::string text = read_file(record_file());
+        if (std::count(text.begin(), text.end(), '\n') >= 3) {
+          std::istringstream lines(text);
+          FakeRecord record;
+          std::getline(lines, record.marker);
+          std::getline(lines, record.command_line);
+          std::getline(lines, record.current_folder);
+          return record;
+        }
+      }
       if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    std::istringstream lines(read_file(record_file()));
-    FakeRecord record;
-    std::getline(lines, record.marker);
-    std::getline(lines, record.command_line);
-    std::getline(lines, record.current_folder);
-    return record;
   }
 
  private:

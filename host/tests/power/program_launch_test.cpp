@@ -12,7 +12,7 @@
 
 #include "fake_shutdown_run.hpp"
 #include "overlay/system_error_text.hpp"
-#include "../support/scratch_folder.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace quenloft {
 namespace {

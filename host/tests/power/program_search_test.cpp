@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/scratch_folder.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace quenloft {
 namespace {

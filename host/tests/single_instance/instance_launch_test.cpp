@@ -22,7 +22,7 @@
 #include "single_instance/instance_names.hpp"
 #include "single_instance/instance_window.hpp"
 #include "single_instance/single_instance.hpp"
-#include "../support/test_identifier.hpp"
+#include "support/test_identifier.hpp"
 
 namespace quenloft::testing {
 namespace {

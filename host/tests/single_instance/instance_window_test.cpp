@@ -12,7 +12,7 @@
 #include "cleanup/wide_string.hpp"
 #include "single_instance/instance_mutex.hpp"
 #include "single_instance/instance_window.hpp"
-#include "../support/test_identifier.hpp"
+#include "support/test_identifier.hpp"
 
 namespace quenloft::testing {
 namespace {
