@@ -69,7 +69,10 @@ HWND wait_for_instance_window(const InstanceNames& names, DWORD pid) {
     if (HWND window = find_instance_window(names)) {
       DWORD owner = 0;
       GetWindowThreadProcessId(window, &owner);
-      if (owner == pid) return window;
+      // Found by name as soon as it is created; done once its style has been replaced, the
+      // set-up's last step on it (until then the system still holds its creation styles).
+      const bool styled = (GetWindowLongPtrW(window, GWL_STYLE) & WS_POPUP) != 0;
+      if (owner == pid && styled) return window;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
