@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "appshell/utf8.hpp"
+#include "appshell/wide_text.hpp"
 #include "cleanup/wide_string.hpp"
 
 namespace quenloft {
@@ -21,7 +21,7 @@ std::optional<std::string> read_environment_variable(std::string_view name) {
       return std::string();
     }
     if (length < value.size()) {
-      return appshell::utf8::from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(value.data()), length));
+      return appshell::from_wide(std::wstring_view(value.data(), length));
     }
     value.resize(length);
   }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "appshell/utf8.hpp"
+#include "appshell/wide_text.hpp"
 #include "cleanup/delete_file.hpp"
 #include "cleanup/directory_listing.hpp"
 #include "cleanup/path_join.hpp"
@@ -15,9 +15,8 @@ constexpr std::string_view kThumbnailCachePrefix = "thumbcache_";
 
 // A name with an unpaired surrogate does not survive the trip through UTF-8 unchanged.
 bool is_thumbnail_cache_name(const std::wstring& name) {
-  const std::u16string units(name.begin(), name.end());
-  const std::string text = appshell::utf8::from_utf16(units);
-  if (appshell::utf8::to_utf16(text) != units) return false;
+  const std::string text = appshell::from_wide(name);
+  if (appshell::to_wide(text) != name) return false;
   return text.starts_with(kThumbnailCachePrefix);
 }
 

@@ -2,15 +2,13 @@
 
 #include <string>
 
-#include "appshell/utf8.hpp"
+#include "appshell/wide_text.hpp"
 
 namespace quenloft {
 
 std::vector<wchar_t> to_wide_string(std::string_view text) {
-  const std::u16string units = appshell::utf8::to_utf16(text);
-  std::vector<wchar_t> wide(units.begin(), units.end());
-  wide.push_back(L'\0');
-  return wide;
+  const std::wstring wide = appshell::to_wide(text);
+  return std::vector<wchar_t>(wide.c_str(), wide.c_str() + wide.size() + 1);
 }
 
 }  // namespace quenloft

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "appshell/utf8.hpp"
+#include "appshell/wide_text.hpp"
 #include "overlay/program_search.hpp"
 #include "overlay/system_error_text.hpp"
 
@@ -30,8 +30,7 @@ std::wstring command_line(std::string_view name, std::span<const std::string_vie
     line += ' ';
     line += argument;
   }
-  const std::u16string utf16 = appshell::utf8::to_utf16(line);
-  return std::wstring(utf16.begin(), utf16.end());
+  return appshell::to_wide(line);
 }
 
 // Inheritable copies of this program's standard handles, for the child to receive. A GUI

@@ -6,7 +6,7 @@
 #include <cwctype>
 #include <string>
 
-#include "appshell/utf8.hpp"
+#include "appshell/wide_text.hpp"
 
 namespace quenloft {
 namespace {
@@ -95,8 +95,7 @@ std::vector<std::filesystem::path> default_search_folders() {
 
 std::optional<std::filesystem::path> find_program(std::string_view name,
                                                   std::span<const std::filesystem::path> folders) {
-  const std::u16string utf16 = appshell::utf8::to_utf16(name);
-  std::wstring file_name(utf16.begin(), utf16.end());
+  std::wstring file_name = appshell::to_wide(name);
   if (!ends_with_exe(file_name)) file_name += L".exe";
   for (const std::filesystem::path& folder : folders) {
     std::filesystem::path candidate = folder / file_name;

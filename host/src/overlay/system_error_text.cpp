@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "appshell/utf8.hpp"
+#include "appshell/wide_text.hpp"
 
 namespace quenloft {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 constexpr DWORD kNtFacilityBit = 0x10000000;
 constexpr DWORD kMessageCapacity = 2048;  // UTF-16 units
 
-bool is_white_space(char16_t c) {
+bool is_white_space(wchar_t c) {
   switch (c) {
     case u'\t': case u'\n': case u'\v': case u'\f': case u'\r': case u' ':
     case u'\u0085': case u'\u00A0': case u'\u1680': case u'\u2028': case u'\u2029':
@@ -48,9 +48,9 @@ std::string system_error_message(std::uint32_t code) {
            std::to_string(failure) + ")";
   }
 
-  std::u16string_view message(reinterpret_cast<const char16_t*>(buffer.data()), length);
+  std::wstring_view message(buffer.data(), length);
   while (!message.empty() && is_white_space(message.back())) message.remove_suffix(1);
-  return appshell::utf8::from_utf16(message);
+  return appshell::from_wide(message);
 }
 
 std::string system_error_text(std::uint32_t code) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "appshell/utf8.hpp"
+#include "appshell/wide_text.hpp"
 
 namespace quenloft {
 
@@ -15,10 +15,6 @@ namespace {
 struct LocalFreer {
   void operator()(LPWSTR* argv) const { LocalFree(argv); }
 };
-
-std::u16string_view units(const wchar_t* text, std::size_t length) {
-  return {reinterpret_cast<const char16_t*>(text), length};
-}
 
 }  // namespace
 
@@ -50,7 +46,7 @@ std::vector<std::string> launch_arguments() {
   if (!argv) return arguments;
   for (int i = 0; i < count; ++i) {
     const wchar_t* argument = argv.get()[i];
-    arguments.push_back(appshell::utf8::from_utf16(units(argument, wcslen(argument))));
+    arguments.push_back(appshell::from_wide(argument));
   }
   return arguments;
 }

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "appshell/app.hpp"
-#include "appshell/utf8.hpp"
+#include "appshell/wide_text.hpp"
 #include "appshell/win32.hpp"
 #include "child_launch.hpp"
 #include "cleanup/wide_string.hpp"
@@ -37,10 +37,6 @@ constexpr char kQuit[] = "--quit-on-hand-over";
 void say(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
   std::fflush(stdout);
-}
-
-std::string to_utf8(const std::wstring& text) {
-  return appshell::utf8::from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 // The identifier the children of this test use; set for the whole test program, as the
@@ -97,7 +93,7 @@ std::vector<std::string> lines_starting(const std::string& output, const std::st
 TEST(InstanceLaunch, ALaterLaunchHandsOverAndTheNextAfterQuitIsFirstAgain) {
   ScopedIdentifier id;
   const std::wstring folder = program_folder();
-  const std::string own = to_utf8(own_program());
+  const std::string own = appshell::from_wide(own_program());
 
   ChildLaunch first(L"", folder);
   HWND window = wait_for_instance_window(id.names(), first.id());
@@ -125,7 +121,7 @@ TEST(InstanceLaunch, ALaterLaunchHandsOverAndTheNextAfterQuitIsFirstAgain) {
   EXPECT_EQ(first.finish(), 0u) << first.output();
   const std::string& out = first.output();
   EXPECT_THAT(lines_starting(out, "set up: "), ElementsAre("later plugin", "step, role first")) << out;
-  EXPECT_THAT(lines_starting(out, "hand-over directory: "), ElementsAre(to_utf8(folder), "C:\\", to_utf8(folder)));
+  EXPECT_THAT(lines_starting(out, "hand-over directory: "), ElementsAre(appshell::from_wide(folder), "C:\\", appshell::from_wide(folder)));
   EXPECT_THAT(lines_starting(out, "hand-over arguments: "),
               ElementsAre(own + "|--gtest_filter=ChildLaunch.DISABLED_Run|--gtest_also_run_disabled_tests|alpha|with|bar|",
                           own + "|--gtest_filter=ChildLaunch.DISABLED_Run|--gtest_also_run_disabled_tests",
@@ -187,7 +183,7 @@ TEST(ChildLaunch, DISABLED_Run) {
     return appshell::Status{};
   });
   appshell::AppContext context;
-  context.settings.identifier = to_utf8(identifier);
+  context.settings.identifier = appshell::from_wide(identifier);
   auto app = std::move(builder).build(std::move(context));
   ASSERT_TRUE(app) << app.error().description;
   appshell::Status ran = app->run({});
