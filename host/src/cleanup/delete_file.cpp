@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "cleanup/unique_handle.hpp"
+#include "lib/unique_handle.hpp"
 
 namespace quenloft {
 namespace {

@@ -5,7 +5,7 @@
 #include "cleanup/delete_file.hpp"
 #include "cleanup/directory_listing.hpp"
 #include "cleanup/path_join.hpp"
-#include "cleanup/unique_handle.hpp"
+#include "lib/unique_handle.hpp"
 
 namespace quenloft {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "cleanup/unique_handle.hpp"
+#include "lib/unique_handle.hpp"
 
 namespace quenloft {
 namespace {

@@ -7,16 +7,12 @@
 #include <string>
 
 #include "appshell/wide_text.hpp"
+#include "lib/unique_handle.hpp"
 #include "overlay/program_search.hpp"
 #include "overlay/system_error_text.hpp"
 
 namespace quenloft {
 namespace {
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
 bool is_real_handle(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
