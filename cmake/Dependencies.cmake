@@ -23,3 +23,8 @@ target_include_directories(nlohmann_json SYSTEM INTERFACE "${_json_include}")
 add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 
 include(Brotli)
+
+# The WebView2 SDK, for the Windows build only.
+if(QUENLOFT_WINDOWS)
+  include(WebView2Sdk)
+endif()

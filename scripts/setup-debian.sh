@@ -31,3 +31,6 @@ fi
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --silent --no-audit --no-fund
 fi
+
+# The WebView2 SDK, from its NuGet package (needs the .NET SDK's dotnet).
+scripts/restore-webview2-sdk.sh
