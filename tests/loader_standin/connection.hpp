@@ -7,6 +7,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -76,7 +77,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::shared_ptr<Socket> socket_;
   int port_ = 0;
   UiThreadQueue queue_;
-  bool alive_ = true;
+  // Read by a release on any thread; set on the UI thread.
+  std::atomic<bool> alive_{true};
   std::int64_t last_id_ = 0;
   int last_view_ = 0;
   std::int64_t last_token_ = 0;

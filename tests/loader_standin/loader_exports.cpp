@@ -34,6 +34,8 @@ STDAPI CreateCoreWebView2EnvironmentWithOptions(PCWSTR browserExecutableFolder, 
   if (!handler) return E_POINTER;
   auto connection = Connection::for_current_port();
   if (!connection) return kNoRuntime;
+  // Completions come through the message loop of the thread that made the connection.
+  if (!(*connection)->on_ui_thread()) return RPC_E_WRONG_THREAD;
   Microsoft::WRL::ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> done(handler);
   (*connection)->request({{"op", "create_environment"},
                           {"view", 0},

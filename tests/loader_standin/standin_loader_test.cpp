@@ -9,12 +9,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "com_object.hpp"
 #include "controller.hpp"
+#include "support/child_process.hpp"
 
 namespace {
 
@@ -129,6 +131,50 @@ bool is_op(const Json& op, const std::string& name, int view) {
   return op.value("op", "") == name && op.value("view", -1) == view;
 }
 
+// An environment, created and completed through the message loop.
+ComPtr<ICoreWebView2Environment> create_environment() {
+  ComPtr<ICoreWebView2Environment> made;
+  bool done = false;
+  const HRESULT hr = Loader::get().create(
+      nullptr, nullptr, nullptr,
+      handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, void(HRESULT, ICoreWebView2Environment*)>(
+          IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+          [&](HRESULT result, ICoreWebView2Environment* environment) {
+            EXPECT_EQ(result, S_OK);
+            made = environment;
+            done = true;
+          })
+          .Get());
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_TRUE(StandinController::pump_until([&] { return done; }));
+  return made;
+}
+
+// A view of `environment`, with its controller.
+ComPtr<ICoreWebView2Controller> create_view(ICoreWebView2Environment* environment, HWND parent) {
+  ComPtr<ICoreWebView2Controller> made;
+  bool done = false;
+  EXPECT_EQ(environment->CreateCoreWebView2Controller(
+                parent,
+                handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, void(HRESULT, ICoreWebView2Controller*)>(
+                    IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                    [&](HRESULT result, ICoreWebView2Controller* controller) {
+                      EXPECT_EQ(result, S_OK);
+                      made = controller;
+                      done = true;
+                    })
+                    .Get()),
+            S_OK);
+  EXPECT_TRUE(StandinController::pump_until([&] { return done; }));
+  return made;
+}
+
+ComPtr<ICoreWebView2> web_view(ICoreWebView2Controller* controller) {
+  ComPtr<ICoreWebView2> view;
+  EXPECT_EQ(controller->get_CoreWebView2(&view), S_OK);
+  return view;
+}
+
 class StandinLoader : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,48 +183,9 @@ class StandinLoader : public ::testing::Test {
     ASSERT_TRUE(controller_.listening());
   }
 
-  // An environment, created and completed through the message loop.
-  ComPtr<ICoreWebView2Environment> environment() {
-    ComPtr<ICoreWebView2Environment> made;
-    bool done = false;
-    const HRESULT hr = Loader::get().create(
-        nullptr, nullptr, nullptr,
-        handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, void(HRESULT, ICoreWebView2Environment*)>(
-            IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-            [&](HRESULT result, ICoreWebView2Environment* environment) {
-              EXPECT_EQ(result, S_OK);
-              made = environment;
-              done = true;
-            })
-            .Get());
-    EXPECT_EQ(hr, S_OK);
-    EXPECT_TRUE(StandinController::pump_until([&] { return done; }));
-    return made;
-  }
-
-  // A view of `environment`, with its controller.
+  ComPtr<ICoreWebView2Environment> environment() { return create_environment(); }
   ComPtr<ICoreWebView2Controller> view_controller(ICoreWebView2Environment* environment) {
-    ComPtr<ICoreWebView2Controller> made;
-    bool done = false;
-    EXPECT_EQ(environment->CreateCoreWebView2Controller(
-                  window_.get(),
-                  handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, void(HRESULT, ICoreWebView2Controller*)>(
-                      IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-                      [&](HRESULT result, ICoreWebView2Controller* controller) {
-                        EXPECT_EQ(result, S_OK);
-                        made = controller;
-                        done = true;
-                      })
-                      .Get()),
-              S_OK);
-    EXPECT_TRUE(StandinController::pump_until([&] { return done; }));
-    return made;
-  }
-
-  static ComPtr<ICoreWebView2> web_view(ICoreWebView2Controller* controller) {
-    ComPtr<ICoreWebView2> view;
-    EXPECT_EQ(controller->get_CoreWebView2(&view), S_OK);
-    return view;
+    return create_view(environment, window_.get());
   }
 
   // Lets the DLL deliver whatever it has been sent, for a test that expects nothing to come.
@@ -298,6 +305,17 @@ TEST_F(StandinLoader, CompletionsComeLaterOnTheUiThread) {
     }
     EXPECT_EQ(made->QueryInterface(IID_ICoreWebView2Controller4, &probe), E_NOINTERFACE);
   }
+
+  // The connection belongs to this thread: another thread cannot share it.
+  HRESULT elsewhere = S_OK;
+  std::thread([&] {
+    elsewhere = Loader::get().create(
+        nullptr, nullptr, nullptr,
+        handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, void(HRESULT, ICoreWebView2Environment*)>(
+            IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, [](HRESULT, ICoreWebView2Environment*) {})
+            .Get());
+  }).join();
+  EXPECT_EQ(elsewhere, RPC_E_WRONG_THREAD);
 }
 
 TEST_F(StandinLoader, ScriptsNavigationAndSettingsBecomeOps) {
@@ -632,6 +650,29 @@ TEST_F(StandinLoader, ReleasingEverythingEndsTheConnection) {
   EXPECT_TRUE(StandinController::pump_until([&] { return controller_.disconnected(); }));
   EXPECT_TRUE(controller_.wait_for([](const Json& op) { return is_op(op, "close", 1); }))
       << "the last release of a controller closes its view";
+}
+
+// Run by the test below in a child process: connects, makes a view, and ends the process with
+// everything still held, as a program that exits without tidying up.
+TEST(StandinLoaderChild, DISABLED_ConnectsAndExits) {
+  HostWindow window;
+  auto* environment = new ComPtr<ICoreWebView2Environment>(create_environment());
+  ASSERT_TRUE(*environment);
+  auto* controller = new ComPtr<ICoreWebView2Controller>(create_view(environment->Get(), window.get()));
+  ASSERT_TRUE(*controller);
+  ASSERT_EQ(web_view(controller->Get())->Navigate(L"https://app.local/"), S_OK);
+}
+
+TEST_F(StandinLoader, AProgramExitsWhileConnected) {
+  quenloft::testing::ChildProcess child(L"StandinLoaderChild.DISABLED_ConnectsAndExits");
+  const auto navigated = controller_.wait_for_op("navigate");
+  ASSERT_TRUE(navigated) << child.output();
+  const auto hello = controller_.wait_for_op("hello");
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(hello->value("pid", 0u), child.id());
+  // 255 is what the launcher gives a child that had to be ended.
+  EXPECT_EQ(child.finish(30000), 0u) << child.output();
+  EXPECT_TRUE(StandinController::pump_until([&] { return controller_.disconnected(); }));
 }
 
 }  // namespace
