@@ -542,6 +542,15 @@ TEST_F(StandinLoader, WebMessagesAndDecisionsReachTheHandlers) {
     ASSERT_TRUE(decision) << n.uri;
     EXPECT_EQ(decision->value("cancel", !n.cancel), n.cancel) << n.uri << " user " << n.user_initiated;
   }
+  // Fields of the wrong type, and an event nobody knows, are taken as absent and ignored.
+  controller_.send_event({{"event", "no_such_event"}, {"view", 1}});
+  controller_.send_event(
+      {{"event", "navigation_starting"}, {"view", 1}, {"request", 99}, {"uri", 7}, {"user_initiated", "yes"}});
+  const auto malformed = controller_.wait_for(
+      [](const Json& op) { return op.value("op", "") == "navigation_decision" && op.value("request", 0) == 99; });
+  ASSERT_TRUE(malformed);
+  EXPECT_FALSE(malformed->value("cancel", true));
+
   const auto opened = controller_.new_window(1, "https://elsewhere.example/");
   ASSERT_TRUE(opened);
   EXPECT_TRUE(opened->value("handled", false));
