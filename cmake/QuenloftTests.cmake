@@ -13,7 +13,8 @@ function(quenloft_add_test src)
   # Helpers shared by the tests ("support/...").
   target_include_directories(${_target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   add_test(NAME ${_target} COMMAND ${_target})
-  set_tests_properties(${_target} PROPERTIES TIMEOUT 300)
+  # GoogleTest ends a skipped test with success; without this CTest would count it as passed.
+  set_tests_properties(${_target} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   if(T_DESKTOP)
     set_tests_properties(${_target} PROPERTIES RESOURCE_LOCK desktop)
   endif()

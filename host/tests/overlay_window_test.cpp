@@ -37,7 +37,7 @@ appshell::Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t w, std::
 const CommandBodies& inert_bodies() {
   static const CommandBodies bodies{
       [](CountdownAction) -> CommandResult { return {}; },
-      [](appshell::App, ActionGuard&) -> CommandResult { return {}; },
+      []() -> CommandResult { return {}; },
       [] {},
       [] {},
   };

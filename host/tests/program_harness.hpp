@@ -24,6 +24,11 @@ namespace quenloft::testing {
 struct Recorded {
   std::vector<std::string> actions;  // "shutdown", "restart", "hibernate", "close windows", "free space"
   std::optional<CommandError> power_failure;
+  struct AtHibernate {
+    bool guard_spent;
+    bool overlay_visible;
+  };
+  std::vector<AtHibernate> at_hibernate;
 };
 
 inline appshell::Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h, double scale) {
@@ -50,9 +55,12 @@ class Program {
       if (recorded.power_failure) return *recorded.power_failure;
       return {};
     };
-    bodies_.confirm_hibernate = [this](appshell::App caller, ActionGuard& guard) -> CommandResult {
-      cancel_countdown(caller, guard.spent);
+    bodies_.start_hibernate = [this]() -> CommandResult {
       recorded.actions.emplace_back("hibernate");
+      // What the machine would go to sleep with: an armed guard or a shown overlay would
+      // greet the user again on waking.
+      const ActionGuard* guard = app ? app->state<ActionGuard>() : nullptr;
+      recorded.at_hibernate.push_back({guard && guard->spent.load(), overlay() && overlay()->visible});
       if (recorded.power_failure) return *recorded.power_failure;
       return {};
     };
@@ -91,7 +99,10 @@ class Program {
   std::pair<bool, std::string> call(const std::string& command, const std::string& payload = "{}",
                                     const std::optional<std::string>& page_url = std::nullopt) {
     const std::uint32_t ok_id = next_id_++, err_id = next_id_++;
-    const auto before = scripts().size();
+    // Read in place: a long-running test makes many calls, each after thousands of scripts.
+    static const std::vector<std::string> kNone;
+    auto evaluated = [this]() -> const std::vector<std::string>& { return overlay() ? overlay()->evaluated : kNone; };
+    const auto before = evaluated().size();
     const std::string message = R"({"cmd":")" + command + R"(","callback":)" + std::to_string(ok_id) +
                                 R"(,"error":)" + std::to_string(err_id) + R"(,"payload":)" + payload + "}";
     if (page_url) {
@@ -99,7 +110,7 @@ class Program {
     } else {
       mock->page_message(kOverlayLabel, message);
     }
-    const auto after = scripts();
+    const std::vector<std::string>& after = evaluated();
     for (auto i = before; i < after.size(); ++i) {
       for (auto [id, ok] : {std::pair{ok_id, true}, std::pair{err_id, false}}) {
         const std::string prefix = "window.__APPSHELL_IPC__.runCallback(" + std::to_string(id) + ", ";

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "program_harness.hpp"
 
 namespace quenloft::testing {
@@ -162,13 +164,60 @@ TEST(Program, StartsAndCancelsReachThePageAsScriptAndEvents) {
 }
 
 TEST(Program, WithoutAMonitorThereIsNoWindowAndStartsOnlyReArmAndEmit) {
+  using Emitted = appshell::MockRuntime::Emitted;
   Program p({.with_monitor = false});
   ASSERT_FALSE(p.start());
   EXPECT_EQ(p.overlay(), nullptr);
   ASSERT_NE(p.mock->tray("main"), nullptr);
-  p.mock->tray_click("main", appshell::MouseButton::Left, appshell::MouseButtonState::Up);
+  EXPECT_THAT(p.mock->emitted(), ElementsAre(Emitted{"start-countdown", R"("shutdown")"})) << "the start-up's start";
+
+  ActionGuard* guard = p.app->state<ActionGuard>();
+  ASSERT_NE(guard, nullptr);
+  struct Start {
+    const char* what;
+    std::function<void()> start;
+    std::string payload;
+  };
+  const Start starts[] = {
+      {"tray click", [&] { p.mock->tray_click("main", appshell::MouseButton::Left, appshell::MouseButtonState::Up); },
+       R"("shutdown")"},
+      {"menu restart", [&] { p.mock->choose_menu_item("restart"); }, R"("restart")"},
+  };
+  for (const Start& s : starts) {
+    SCOPED_TRACE(s.what);
+    guard->set();
+    const auto before = p.mock->emitted().size();
+    s.start();
+    EXPECT_FALSE(guard->spent.load()) << "re-armed";
+    ASSERT_EQ(p.mock->emitted().size(), before + 1);
+    EXPECT_EQ(p.mock->emitted().back(), (Emitted{"start-countdown", s.payload}));
+  }
   EXPECT_TRUE(p.mock->windows().empty());
   EXPECT_FALSE(p.mock->exit_code());
+}
+
+// The real confirm_hibernate, with only the system program recorded: the machine must go to
+// sleep with the countdown cancelled, also when the start then fails.
+TEST(Program, HibernateCancelsTheCountdownBeforeItStarts) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "start fails" : "start succeeds");
+    Program p;
+    ASSERT_FALSE(p.start());
+    const auto cancel = p.listen("cancel-countdown");
+    if (fails) p.recorded.power_failure = CommandError{"refused (os error 1)"};
+    ASSERT_TRUE(p.overlay()->visible);
+
+    const auto answer = p.call("confirm_hibernate");
+    EXPECT_EQ(answer.first, !fails) << answer.second;
+    ASSERT_EQ(p.recorded.at_hibernate.size(), 1u);
+    EXPECT_TRUE(p.recorded.at_hibernate[0].guard_spent);
+    EXPECT_FALSE(p.recorded.at_hibernate[0].overlay_visible);
+    const std::string delivery = "window.__APPSHELL_IPC__.runCallback(" + std::to_string(cancel) + R"(, {"event":"cancel-countdown")";
+    const auto scripts = p.scripts();
+    EXPECT_EQ(std::count_if(scripts.begin(), scripts.end(), [&](const std::string& s) { return s.starts_with(delivery); }), 1);
+    EXPECT_EQ(p.call("confirm_shutdown"), (std::pair<bool, std::string>{true, "null"}));
+    EXPECT_THAT(p.recorded.actions, ElementsAre("hibernate")) << "the guard stays spent";
+  }
 }
 
 TEST(Program, CommandNames) {

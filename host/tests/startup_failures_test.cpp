@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lib/entry.hpp"
+#include "overlay/system_error_text.hpp"
 #include "config/default_window_icon.hpp"
 #include "program_harness.hpp"
 #include "support/child_process.hpp"
@@ -16,18 +17,32 @@
 namespace quenloft::testing {
 namespace {
 
+// The real CreateThread, asked for a stack no address space holds: its failure and the
+// system's text for it reach the report.
 TEST(StartupFailures, TheDescriptionThreadCannotBeStarted) {
-  Program p;
+  constexpr std::size_t kNoSuchStack = std::size_t{1} << 56;
+  bool described = false;
   Startup startup;
   startup.make_runtime = [] { return std::make_unique<appshell::MockRuntime>(); };
-  startup.run_description_thread = [](std::function<void()>) {
-    return appshell::Status(appshell::make_error("Not enough memory resources are available. (os error 8)"));
+  startup.run_description_thread = [](std::function<void()> job) {
+    return run_on_thread_with_stack(std::move(job), kNoSuchStack);
   };
-  startup.build_description = build_app_context;
+  startup.build_description = [&](appshell::AssetTable assets) {
+    described = true;
+    return build_app_context(std::move(assets));
+  };
   startup.asset_table = embedded_asset_table;
   auto failure = run_app_with(startup);
   ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->report, "unable to create thread with 8MiB stack: Not enough memory resources are available. (os error 8)");
+  EXPECT_FALSE(described) << "no thread, so no description";
+  const std::string prefix = "unable to create thread with 8MiB stack: ";
+  const std::string& report = failure->report;
+  ASSERT_TRUE(report.starts_with(prefix)) << report;
+  const auto code_at = report.rfind("(os error ");
+  ASSERT_NE(code_at, std::string::npos) << report;
+  const auto code = static_cast<std::uint32_t>(std::stoul(report.substr(code_at + 10)));
+  EXPECT_NE(code, 0u);
+  EXPECT_EQ(report, prefix + system_error_text(code));
   EXPECT_EQ(report_fatal(*failure), 101);
 }
 

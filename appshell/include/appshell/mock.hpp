@@ -60,6 +60,13 @@ class MockRuntime final : public Runtime {
   const Tray* tray(std::string_view id) const;
   const std::map<std::string, Window, std::less<>>& windows() const { return windows_; }
   const std::vector<std::string>& opened_urls() const { return opened_urls_; }
+  struct Emitted {
+    std::string event;
+    std::string payload_json;
+    bool operator==(const Emitted&) const = default;
+  };
+  // Every event emitted to all pages, in order, also when no page listened.
+  const std::vector<Emitted>& emitted() const { return emitted_; }
   bool running() const { return events_ != nullptr && !exit_code_; }
   std::optional<int> exit_code() const { return exit_code_; }
   bool loop_ended() const { return loop_ended_; }
@@ -76,6 +83,9 @@ class MockRuntime final : public Runtime {
   void remove_tray(std::string_view id) override;
   Status open_url(std::string_view url) override;
   std::string app_origin() const override { return kOrigin; }
+  void event_emitted(std::string_view event, std::string_view payload_json) override {
+    emitted_.push_back({std::string(event), std::string(payload_json)});
+  }
 
  private:
   class MockWindow;
@@ -92,6 +102,7 @@ class MockRuntime final : public Runtime {
   std::map<std::string, Window, std::less<>> windows_;
   std::map<std::string, Tray, std::less<>> trays_;
   std::vector<std::string> opened_urls_;
+  std::vector<Emitted> emitted_;
   std::optional<int> exit_code_;
   bool loop_ended_ = false;
 };

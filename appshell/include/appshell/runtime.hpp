@@ -78,6 +78,10 @@ class Runtime {
   // Opens an address in the user's default browser.
   virtual Status open_url(std::string_view url) = 0;
 
+  // An event went out to all pages (whether or not any listens). Only the mock runtime keeps
+  // it, so that a test sees an emit that reached no page.
+  virtual void event_emitted(std::string_view /*event*/, std::string_view /*payload_json*/) {}
+
   // Where local pages come from: the origin the shell's asset protocol serves.
   virtual std::string app_origin() const = 0;
 };

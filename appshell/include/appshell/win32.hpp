@@ -1,6 +1,8 @@
 #pragma once
 // The real runtime: Win32 message loop, windows with their web views, monitors, the tray.
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +15,12 @@ namespace appshell::win32 {
 // Everything runs on the thread that calls `run` (the thread that made the runtime's hidden
 // window, before that).
 std::unique_ptr<Runtime> make_runtime();
+
+// Asks for per-monitor DPI awareness (v2, else v1, else system-wide) for the whole process.
+// It holds only for windows made after it, so a program calls it first thing, before any
+// window of its own or of a library's exists. Returns whether any level was granted; a
+// process that is already aware, or a system that refuses, is no error.
+bool make_process_dpi_aware();
 
 // The shell's hidden window (a tool window, never shown) owns the tray icons and takes the
 // posted work. Its class name lets a process find its own hidden window; tray icons report
@@ -36,6 +44,12 @@ struct RecordedWebview {
 // The record of the web view in the window `hwnd` (an HWND of this process), or nullopt when
 // it is no web-view window of the shell or its engine records nothing.
 std::optional<RecordedWebview> recorded_webview(void* hwnd);
+
+// Adding a tray icon fails while `refuse` answers true, as it does while the notification
+// area is not there yet, and keeps being tried for `patience`, every `interval`. Null
+// `refuse` and the defaults (30 s, every 250 ms) are the real behaviour.
+void set_tray_add_conditions(std::function<bool()> refuse, std::chrono::milliseconds patience,
+                             std::chrono::milliseconds interval);
 
 }  // namespace testing
 }  // namespace appshell::win32

@@ -49,7 +49,10 @@ void App::end_process(int code) const {
   inner_->runtime->end_process(code);
 }
 bool App::process_ended() const { return inner_->process_ended; }
-void App::post(std::function<void()> task) const { inner_->runtime->post(std::move(task)); }
+void App::post(std::function<void()> task) const {
+  // The runtime runs it from its loop's window procedure: nothing may unwind out of it.
+  inner_->runtime->post([task = std::move(task)] { run_guarded("a posted task", task); });
+}
 Status App::open_url(std::string_view url) const { return inner_->runtime->open_url(url); }
 
 Status App::run(RunCallback callback) const {
@@ -79,6 +82,7 @@ std::vector<std::string_view> AppInner::page_scripts() const {
 
 Status AppInner::deliver_event(std::string_view event, const Json& payload, std::optional<std::string_view> target) {
   if (!is_valid_event_name(event)) return make_error("invalid event name: " + std::string(event));
+  if (!target) runtime->event_emitted(event, payload.dump());
   for (const Listener& l : listeners) {
     if (l.event != event) continue;
     if (target && l.window_label != *target) continue;
@@ -89,7 +93,7 @@ Status AppInner::deliver_event(std::string_view event, const Json& payload, std:
   return {};
 }
 
-Status AppInner::on_ready() {
+Status AppInner::ready() {
   if (setup_done) return {};
   setup_done = true;
   App app = handle();
@@ -105,7 +109,7 @@ Status AppInner::on_ready() {
   return {};
 }
 
-void AppInner::on_loop_ended(int code) {
+void AppInner::loop_ended_with(int code) {
   if (loop_ended) return;
   loop_ended = true;
   App app = handle();
@@ -122,20 +126,20 @@ void AppInner::cleanup() {
   trays.clear();
 }
 
-void AppInner::on_tray_event(std::string_view tray_id, const TrayIconEvent& event) {
+void AppInner::tray_event(std::string_view tray_id, const TrayIconEvent& event) {
   auto it = trays.find(tray_id);
   if (it == trays.end() || !it->second) return;
   auto handler = it->second;  // a handler may remove its own tray icon
   handler(TrayIcon(shared_from_this(), std::string(tray_id)), event);
 }
 
-void AppInner::on_menu_event(const MenuEvent& event) {
+void AppInner::menu_event(const MenuEvent& event) {
   App app = handle();
   auto handlers = menu_handlers;
   for (const auto& h : handlers) h(app, event);
 }
 
-void AppInner::on_window_destroyed(std::string_view label) {
+void AppInner::window_destroyed(std::string_view label) {
   auto it = windows.find(label);
   if (it == windows.end()) return;
   windows.erase(it);
@@ -143,7 +147,7 @@ void AppInner::on_window_destroyed(std::string_view label) {
   if (windows.empty() && !loop_ended) runtime->request_exit(0);
 }
 
-std::optional<ServedAsset> AppInner::on_asset_request(std::string_view path) {
+std::optional<ServedAsset> AppInner::asset_request(std::string_view path) {
   if (!context || !context->assets) return std::nullopt;
   return resolve_asset_request(path, *context->assets);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "appshell/app.hpp"
+#include "appshell/fatal.hpp"
 #include "appshell/runtime.hpp"
 #include "appshell/tray.hpp"
 
@@ -50,14 +51,34 @@ struct AppInner final : RuntimeEvents, std::enable_shared_from_this<AppInner> {
   std::vector<std::string_view> page_scripts() const;
   Status deliver_event(std::string_view event, const Json& payload, std::optional<std::string_view> target);
 
-  // RuntimeEvents
-  Status on_ready() override;
-  void on_loop_ended(int code) override;
-  void on_tray_event(std::string_view tray_id, const TrayIconEvent& event) override;
-  void on_menu_event(const MenuEvent& event) override;
-  void on_window_destroyed(std::string_view label) override;
-  void on_page_message(std::string_view window_label, std::string_view page_url, std::string_view message) override;
-  std::optional<ServedAsset> on_asset_request(std::string_view path) override;
+  // RuntimeEvents. Each runs the program's handlers, and a runtime calls it from a frame of
+  // the system's (a window procedure, a web view's callback), which no exception may unwind
+  // through: one that escapes ends the process with its report instead.
+  Status on_ready() override { return run_guarded("the set-up", [&] { return ready(); }); }
+  void on_loop_ended(int code) override { run_guarded("the exit event", [&] { loop_ended_with(code); }); }
+  void on_tray_event(std::string_view tray_id, const TrayIconEvent& event) override {
+    run_guarded("a tray icon handler", [&] { tray_event(tray_id, event); });
+  }
+  void on_menu_event(const MenuEvent& event) override {
+    run_guarded("a menu handler", [&] { menu_event(event); });
+  }
+  void on_window_destroyed(std::string_view label) override {
+    run_guarded("the end of a window", [&] { window_destroyed(label); });
+  }
+  void on_page_message(std::string_view window_label, std::string_view page_url, std::string_view message) override {
+    run_guarded("a page's call", [&] { page_message(window_label, page_url, message); });
+  }
+  std::optional<ServedAsset> on_asset_request(std::string_view path) override {
+    return run_guarded("a page file request", [&] { return asset_request(path); });
+  }
+
+  Status ready();
+  void loop_ended_with(int code);
+  void tray_event(std::string_view tray_id, const TrayIconEvent& event);
+  void menu_event(const MenuEvent& event);
+  void window_destroyed(std::string_view label);
+  void page_message(std::string_view window_label, std::string_view page_url, std::string_view message);
+  std::optional<ServedAsset> asset_request(std::string_view path);
 
   void cleanup();
 };

@@ -27,7 +27,7 @@ bool is_local_page(std::string_view page_url, std::string_view app_origin) {
 
 }  // namespace
 
-void AppInner::on_page_message(std::string_view window_label, std::string_view page_url, std::string_view message) {
+void AppInner::page_message(std::string_view window_label, std::string_view page_url, std::string_view message) {
   auto call = parse_page_call(message);
   if (!call || !windows.contains(window_label)) return;
 

@@ -1,4 +1,4 @@
-#include "win32/dpi_awareness.hpp"
+#include "appshell/win32.hpp"
 
 #include <windows.h>
 #include <shellscalingapi.h>

@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "appshell/win32.hpp"
-#include "win32/dpi_awareness.hpp"
 #include "win32/wide_text.hpp"
 #include "win32/win32_runtime.hpp"
 
@@ -100,9 +99,6 @@ void Win32Runtime::post(std::function<void()> task) {
 }
 
 Status Win32Runtime::run(RuntimeEvents& events) {
-  // Before the first window, so that every window and monitor query sees physical pixels.
-  // Wine may refuse some levels; the loop runs either way.
-  (void)make_process_dpi_aware();
   events_ = &events;
   if (Status s = ensure_message_window(); !s) return s;
   trays_->set_events(&events);

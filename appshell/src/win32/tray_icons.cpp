@@ -4,6 +4,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 
 #include "appshell/win32.hpp"
 #include "win32/icon_from_image.hpp"
@@ -14,6 +16,19 @@ namespace {
 
 constexpr UINT_PTR kLeaveTimerBase = 0x7A00;
 constexpr UINT kLeaveCheckMs = 150;
+
+// Started at log-on, the program can come before the notification area: adding fails
+// until the shell is up, which may take a while on a slow machine.
+struct AddConditions {
+  std::function<bool()> refuse;
+  std::chrono::milliseconds patience{30000};
+  std::chrono::milliseconds interval{250};
+};
+
+AddConditions& add_conditions() {
+  static AddConditions conditions;
+  return conditions;
+}
 
 struct Button {
   MouseButton button;
@@ -47,6 +62,23 @@ bool contains(const PhysicalRect& r, POINT p) {
 }
 
 }  // namespace
+
+namespace testing {
+void set_tray_add_conditions(std::function<bool()> refuse, std::chrono::milliseconds patience,
+                             std::chrono::milliseconds interval) {
+  add_conditions() = AddConditions{std::move(refuse), patience, interval};
+}
+}  // namespace testing
+
+bool TrayIcons::add_patiently(const Icon& icon) const {
+  const AddConditions& conditions = add_conditions();
+  const auto give_up = std::chrono::steady_clock::now() + conditions.patience;
+  for (;;) {
+    if (!(conditions.refuse && conditions.refuse()) && notify(NIM_ADD, icon)) return true;
+    if (std::chrono::steady_clock::now() + conditions.interval > give_up) return false;
+    Sleep(static_cast<DWORD>(conditions.interval.count()));
+  }
+}
 
 TrayIcons::~TrayIcons() {
   for (const auto& [uid, icon] : icons_) {
@@ -103,9 +135,10 @@ Status TrayIcons::add(const TraySpec& spec) {
     next_command_ = command;
   }
 
-  if (!notify(NIM_ADD, icon)) return make_error("Shell_NotifyIconW could not add the tray icon " + spec.id);
-  // Version 4 brings the cursor position with each message and the popup open/close
-  // notifications; without it the older form still arrives and is decoded as well.
+  if (!add_patiently(icon)) return make_error("Shell_NotifyIconW could not add the tray icon " + spec.id);
+  // Version 4 brings the cursor position with each message, the popup open/close
+  // notifications, the keyboard's selections and WM_CONTEXTMENU; without it the older form
+  // still arrives and is decoded as well.
   notify(NIM_SETVERSION, icon);
   ++next_uid_;
   commands_.merge(commands);
@@ -212,17 +245,57 @@ void TrayIcons::on_notification(WPARAM wp, LPARAM lp) {
     deliver(*icon, event);
     return;
   }
+  if (message == WM_CONTEXTMENU) {
+    // The menu as the system asks for it (version 4): after a right release, and from the
+    // keyboard (Shift+F10, the menu key).
+    show_menu(*icon, cursor);
+    return;
+  }
+  if (message == NIN_SELECT || message == NIN_KEYSELECT) {
+    if (message == NIN_SELECT && icon->select_follows) {
+      icon->select_follows = false;  // the mouse's own click, already delivered
+      return;
+    }
+    if (message == NIN_KEYSELECT) {
+      const DWORD now = GetTickCount();
+      const bool repeated = icon->last_key_select != 0 && now - icon->last_key_select < GetDoubleClickTime();
+      icon->last_key_select = now;
+      if (repeated) return;
+    }
+    // Selected from the keyboard (Enter, Space): what a left click would do.
+    click(uid, MouseButton::Left, cursor);
+    return;
+  }
   if (auto button = button_of(message)) {
+    icon->select_follows = false;
     event.kind = TrayIconEvent::Kind::Click;
     event.button = button->button;
     event.button_state = button->state;
     deliver(*icon, event);
     icon = find(uid);
     if (!icon || button->state != MouseButtonState::Up) return;
-    const bool wants_menu = button->button == MouseButton::Right ||
+    // A message in the version 4 form comes from an area that follows a left release with
+    // NIN_SELECT and a right release with WM_CONTEXTMENU, which then opens the menu.
+    if (button->button == MouseButton::Left && v4) icon->select_follows = true;
+    const bool wants_menu = (button->button == MouseButton::Right && !v4) ||
                             (button->button == MouseButton::Left && icon->menu_on_left_click);
     if (wants_menu) show_menu(*icon, cursor);
   }
+}
+
+void TrayIcons::click(UINT uid, MouseButton button, POINT cursor) {
+  TrayIconEvent event;
+  event.kind = TrayIconEvent::Kind::Click;
+  event.button = button;
+  event.position = {static_cast<double>(cursor.x), static_cast<double>(cursor.y)};
+  for (const MouseButtonState state : {MouseButtonState::Down, MouseButtonState::Up}) {
+    const Icon* icon = find(uid);
+    if (!icon) return;  // a handler removed it
+    event.button_state = state;
+    deliver(*icon, event);
+  }
+  const Icon* icon = find(uid);
+  if (icon && button == MouseButton::Left && icon->menu_on_left_click) show_menu(*icon, cursor);
 }
 
 void TrayIcons::show_menu(const Icon& icon, POINT at) {

@@ -6,6 +6,10 @@
 // NIN_POPUPCLOSE. The first move, or a popup-open, after a leave is reported as Enter before
 // the Move; Leave comes with NIN_POPUPCLOSE or, where that never arrives, from a timer that
 // sees the cursor outside the icon's rectangle.
+//
+// The keyboard: NIN_KEYSELECT (Enter, Space) is a left click; WM_CONTEXTMENU opens the menu.
+// Under version 4 a mouse click is followed by NIN_SELECT, which repeats it and is dropped,
+// and a right release by WM_CONTEXTMENU, which is what opens the menu then.
 
 #include <windows.h>
 
@@ -48,11 +52,17 @@ class TrayIcons {
     std::wstring tooltip;
     SharedMenu menu;  // shared with a popup that is open while the icon goes
     bool menu_on_left_click = false;
+    // A mouse release that the NIN_SELECT following it only repeats.
+    bool select_follows = false;
+    DWORD last_key_select = 0;  // tick count; Enter reports its selection twice
     bool inside = false;
     PhysicalRect rect;
   };
 
   BOOL notify(DWORD message, const Icon& icon) const;
+  // NIM_ADD, tried again for a while as long as the notification area refuses it.
+  bool add_patiently(const Icon& icon) const;
+  void click(UINT uid, MouseButton button, POINT cursor);
   Icon* find(UINT uid);
   PhysicalRect rect_of(const Icon& icon, POINT cursor) const;
   void deliver(const Icon& icon, TrayIconEvent event);

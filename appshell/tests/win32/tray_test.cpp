@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "win32_test_support.hpp"
@@ -210,8 +212,10 @@ TEST_F(TrayTest, RightReleaseOpensTheMenuAndTheChosenIdArrivesAsText) {
     add(tray_spec());
     std::optional<OpenMenu> seen;
     std::thread watcher([&] { seen = read_and_dismiss_popup(*runtime); });
+    // What a version 4 area sends for a right click: the menu comes with WM_CONTEXTMENU.
     send_tray_message(owner, uid, WM_RBUTTONDOWN, {1800, 1060});
-    send_tray_message(owner, uid, WM_RBUTTONUP, {1800, 1060});  // returns when the popup is gone
+    send_tray_message(owner, uid, WM_RBUTTONUP, {1800, 1060});
+    send_tray_message(owner, uid, WM_CONTEXTMENU, {1800, 1060});  // returns when the popup is gone
     watcher.join();
     ASSERT_TRUE(seen.has_value()) << "no popup menu opened";
     EXPECT_EQ(seen->texts, (std::vector<std::wstring>{L"Restart", L"Unavailable", L"Quit\tCtrl+Q"}));
@@ -227,6 +231,116 @@ TEST_F(TrayTest, RightReleaseOpensTheMenuAndTheChosenIdArrivesAsText) {
     runtime->remove_tray("main");
     SendMessageW(owner, WM_COMMAND, MAKEWPARAM(seen->commands[0], 0), 0);
     EXPECT_EQ(events.menu_ids.size(), 1u);
+  });
+}
+
+// Which messages open the menu: WM_CONTEXTMENU (a right click's or the keyboard's) in the
+// version 4 form, the right release itself in the older form, where no WM_CONTEXTMENU comes.
+TEST_F(TrayTest, TheMenuOpensOnceForEachWayOfAskingForIt) {
+  run_inside_loop(*runtime, events, [&] {
+    add(tray_spec());
+    const POINT at{1800, 1060};
+    struct Case {
+      const char* what;
+      std::function<void()> send;
+      std::size_t tray_events;
+    };
+    const Case cases[] = {
+        {"right click, version 4",
+         [&] { for (UINT m : {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU}) send_tray_message(owner, uid, m, at); }, 2},
+        {"keyboard menu key", [&] { send_tray_message(owner, uid, WM_CONTEXTMENU, at); }, 0},
+        {"right release, older form",
+         [&] { SendMessageW(owner, appshell::win32::kTrayCallbackMessage, uid, WM_RBUTTONUP); }, 1},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      events.tray_events.clear();
+      int popups = 0;
+      std::atomic<bool> done = false;
+      std::thread watcher([&] {
+        while (!done) {
+          if (!read_and_dismiss_popup(*runtime, 300ms)) continue;
+          ++popups;
+          // Until it has gone it is the same popup, not a second one.
+          auto shown = [] {
+            for (HWND w : own_windows(L"#32768")) {
+              if (IsWindowVisible(w)) return true;
+            }
+            return false;
+          };
+          while (!done && shown()) std::this_thread::sleep_for(10ms);
+        }
+      });
+      c.send();
+      pump_for(700ms);  // time for a second popup, if one came
+      done = true;
+      watcher.join();
+      pump_for(50ms);
+      EXPECT_EQ(popups, 1);
+      EXPECT_EQ(events.tray_events.size(), c.tray_events);
+    }
+  });
+}
+
+// The keyboard's selection is a left click; the NIN_SELECT that follows a mouse click in the
+// version 4 form repeats it and must not start a second one.
+TEST_F(TrayTest, KeyboardSelectionIsALeftClickAndTheMousesSelectIsNotCountedTwice) {
+  run_inside_loop(*runtime, events, [&] {
+    auto spec = tray_spec();
+    spec.menu.reset();
+    add(spec);
+    const POINT at{1800, 1060};
+    auto left_releases = [&] {
+      return std::count_if(events.tray_events.begin(), events.tray_events.end(), [](const TrayIconEvent& e) {
+        return e.kind == Kind::Click && e.button == MouseButton::Left && e.button_state == MouseButtonState::Up;
+      });
+    };
+    struct Case {
+      const char* what;
+      std::vector<UINT> messages;
+      long releases;
+    };
+    const Case cases[] = {
+        {"mouse click", {WM_LBUTTONDOWN, WM_LBUTTONUP, NIN_SELECT}, 1},
+        {"keyboard select", {NIN_KEYSELECT}, 1},
+        {"Enter reports its select twice", {NIN_KEYSELECT, NIN_KEYSELECT}, 1},
+        {"a select without a click before it", {NIN_SELECT}, 1},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      events.tray_events.clear();
+      for (UINT m : c.messages) send_tray_message(owner, uid, m, at);
+      EXPECT_EQ(left_releases(), c.releases);
+      ASSERT_FALSE(events.tray_events.empty());
+      EXPECT_EQ(events.tray_events.front().button_state, MouseButtonState::Down) << "a press before the release";
+      pump_for(std::chrono::milliseconds(GetDoubleClickTime() + 50));  // the next select is a new one
+    }
+  });
+}
+
+// Started before the notification area exists, the icon is added once it is there, within a
+// bound; past the bound the failure stands.
+TEST_F(TrayTest, AddingWaitsForTheNotificationAreaForABoundedTime) {
+  struct Restore {
+    ~Restore() { appshell::win32::testing::set_tray_add_conditions(nullptr, 30s, 250ms); }
+  } restore;
+  run_inside_loop(*runtime, events, [&] {
+    int refusals = 3;
+    appshell::win32::testing::set_tray_add_conditions([&] { return refusals-- > 0; }, 5s, 20ms);
+    const auto before = std::chrono::steady_clock::now();
+    add(tray_spec());
+    EXPECT_GE(std::chrono::steady_clock::now() - before, 60ms) << "tried again after each refusal";
+    EXPECT_LT(refusals, 0);
+
+    appshell::win32::testing::set_tray_add_conditions([] { return true; }, 300ms, 20ms);
+    appshell::TraySpec other;
+    other.id = "other";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(runtime->add_tray(other).ok());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, 250ms);
+    EXPECT_LT(waited, 5s);
+    EXPECT_EQ(tray_icon_ids(owner).size(), 1u) << "nothing half-added";
   });
 }
 

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "appshell/fatal.hpp"
+
 #include "lib/run_app.hpp"
 #include "overlay/system_error_text.hpp"
 
@@ -19,15 +21,20 @@ void name_thread(HANDLE thread, const wchar_t* name) {
 }
 
 DWORD WINAPI run_job(LPVOID parameter) {
-  (*static_cast<std::function<void()>*>(parameter))();
+  // The thread's entry is the system's frame: an exception must end here, with its report.
+  appshell::run_guarded("the description thread", [&] { (*static_cast<std::function<void()>*>(parameter))(); });
   return 0;
 }
 
 }  // namespace
 
-// A thread of the system's, not std::thread: only that way does it get its 8 MiB stack.
 appshell::Status run_on_description_thread(std::function<void()> job) {
-  HANDLE thread = CreateThread(nullptr, kDescriptionStackBytes, run_job, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  return run_on_thread_with_stack(std::move(job), kDescriptionStackBytes);
+}
+
+// A thread of the system's, not std::thread: only that way does it get its 8 MiB stack.
+appshell::Status run_on_thread_with_stack(std::function<void()> job, std::size_t stack_bytes) {
+  HANDLE thread = CreateThread(nullptr, stack_bytes, run_job, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (!thread) return appshell::make_error(system_error_text(GetLastError()));
   name_thread(thread, L"creates the generated application description");
   WaitForSingleObject(thread, INFINITE);

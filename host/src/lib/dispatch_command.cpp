@@ -56,7 +56,7 @@ CommandResult claim_and_act(ActionGuard& guard, CountdownAction action, const Co
 const CommandBodies& CommandBodies::real() {
   static const CommandBodies bodies{
       [](CountdownAction a) { return quenloft::run_power_action(a); },
-      [](appshell::App app, ActionGuard& guard) { return quenloft::confirm_hibernate(std::move(app), guard); },
+      [] { return quenloft::start_hibernate(); },
       [] { quenloft::close_all_open_windows(); },
       [] { quenloft::free_up_space(); },
   };
@@ -101,7 +101,7 @@ bool dispatch_command_with(appshell::Invoke call, const CommandBodies& bodies) {
       break;
     case Command::ConfirmHibernate: {
       appshell::App app = call.webview.app();
-      if (ActionGuard* g = guard()) answer(call, bodies.confirm_hibernate(std::move(app), *g));
+      if (ActionGuard* g = guard()) answer(call, confirm_hibernate_with(std::move(app), *g, bodies.start_hibernate));
       break;
     }
     case Command::CloseAllOpenWindows:

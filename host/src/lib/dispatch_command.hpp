@@ -14,7 +14,9 @@ namespace quenloft {
 // tests put recorders in their place so that nothing shuts down, closes or deletes.
 struct CommandBodies {
   std::function<CommandResult(CountdownAction)> run_power_action;
-  std::function<CommandResult(appshell::App, ActionGuard&)> confirm_hibernate;
+  // Only the start of the system program: `confirm_hibernate`'s cancel before it is the
+  // real one in tests too.
+  std::function<CommandResult()> start_hibernate;
   std::function<void()> close_all_open_windows;
   std::function<void()> free_up_space;
 

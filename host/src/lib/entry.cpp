@@ -1,6 +1,9 @@
 #include "lib/entry.hpp"
 
 #include <cstdio>
+#include <exception>
+
+#include "appshell/win32.hpp"
 
 namespace quenloft {
 
@@ -13,7 +16,23 @@ int report_fatal(const FatalStartup& failure) {
 }
 
 int c_main(int, char**) {
-  if (auto failure = quenloft::main()) return report_fatal(*failure);
+  // First of all: awareness holds only for windows made after it, and the instance window
+  // is made during the build, long before the shell's loop. Wine may refuse some levels;
+  // the program runs either way.
+  (void)appshell::win32::make_process_dpi_aware();
+  // The last line of defence, for an exception thrown where none may be (a noexcept
+  // function, a destructor during unwinding): the same report and code as any other.
+  std::set_terminate([] {
+    if (std::current_exception()) appshell::end_with_fatal_report(appshell::describe_current_exception("the program"));
+    appshell::end_with_fatal_report("the program was ended by std::terminate");
+  });
+  try {
+    if (auto failure = quenloft::main()) return report_fatal(*failure);
+  } catch (...) {
+    // Start-up (the build, the plugins' set-ups) runs here, on the main thread, before the
+    // loop: what escapes it ends as a fatal failure.
+    return report_fatal(FatalStartup{appshell::describe_current_exception("start-up")});
+  }
   return 0;
 }
 

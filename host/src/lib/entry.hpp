@@ -4,11 +4,12 @@
 
 #include <optional>
 
+#include "appshell/fatal.hpp"
 #include "lib/run_app.hpp"
 
 namespace quenloft {
 
-inline constexpr int kFatalExitCode = 101;
+inline constexpr int kFatalExitCode = appshell::kFatalExitCode;
 
 int c_main(int argc, char** argv);
 

@@ -67,6 +67,14 @@ bool ends_with_exe(std::wstring_view name) {
                     [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
 }
 
+// "C:\x", or a UNC path ("\\server\share", "\\?\C:\x"). Not "\x" or "C:x": those are read
+// against the current drive, or that drive's current folder.
+bool names_its_drive(std::wstring_view folder) {
+  auto slash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  if (folder.size() >= 3 && std::iswalpha(folder[0]) && folder[1] == L':' && slash(folder[2])) return true;
+  return folder.size() >= 3 && slash(folder[0]) && slash(folder[1]) && !slash(folder[2]);
+}
+
 bool is_existing_file(const std::filesystem::path& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -88,7 +96,9 @@ std::vector<std::filesystem::path> default_search_folders() {
   const std::wstring path_list =
       read_growing([](wchar_t* buffer, DWORD size) { return GetEnvironmentVariableW(L"PATH", buffer, size); });
   for (std::wstring& folder : split_path_list(path_list)) {
-    if (!folder.empty()) folders.emplace_back(std::move(folder));
+    // A relative entry ("." or "bin", but also "C:bin" or "\\bin") is read against the current
+    // folder or drive, which is exactly what the search must never look in.
+    if (names_its_drive(folder)) folders.emplace_back(std::move(folder));
   }
   return folders;
 }

@@ -11,7 +11,8 @@
 namespace quenloft {
 
 // The folders searched, in order: the folder of the program's own executable, the system
-// folder, the Windows folder, then each non-empty folder of PATH.
+// folder, the Windows folder, then each folder of PATH that is
+// given as an absolute path.
 std::vector<std::filesystem::path> default_search_folders();
 
 // The first `name` (".exe" appended unless it ends so) that exists as a file in `folders`,

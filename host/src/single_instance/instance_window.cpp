@@ -1,5 +1,6 @@
 #include "single_instance/instance_window.hpp"
 
+#include "appshell/fatal.hpp"
 #include "cleanup/wide_string.hpp"
 #include "single_instance/handover_text.hpp"
 
@@ -40,7 +41,10 @@ LRESULT CALLBACK single_instance_window_proc(HWND window, UINT message, WPARAM w
     }
     case WM_COPYDATA: {
       const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
-      if (copy && copy->dwData == kForwardCopyDataTag) receive_handover(window, *copy);
+      // A window procedure is the system's frame: what the callback throws ends here.
+      if (copy && copy->dwData == kForwardCopyDataTag) {
+        appshell::run_guarded("the hand-over", [&] { receive_handover(window, *copy); });
+      }
       return TRUE;
     }
     default:

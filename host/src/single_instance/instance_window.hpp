@@ -15,6 +15,9 @@ namespace quenloft {
 // `dwData` of a WM_COPYDATA that carries a hand-over.
 inline constexpr ULONG_PTR kForwardCopyDataTag = 1542;
 
+// How long a later launch waits for the running instance to take its hand-over.
+inline constexpr UINT kHandOverTimeoutMs = 10000;
+
 // Attached to the window as its user data from WM_CREATE on; the window deletes it on
 // WM_DESTROY.
 struct InstanceWindowData {

@@ -19,8 +19,16 @@ void hand_over_to(HWND running) {
   message.dwData = kForwardCopyDataTag;
   message.cbData = static_cast<DWORD>(text.size());
   message.lpData = const_cast<char*>(text.data());
-  // Returns once the running instance has taken it in; whether it could is not ours to mend.
-  SendMessageW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&message));
+  // The running instance starts its countdown in answer and brings its overlay to the front;
+  // only the process that has the foreground (this one, just launched) may hand it on.
+  DWORD receiver = 0;
+  if (GetWindowThreadProcessId(running, &receiver) != 0) AllowSetForegroundWindow(receiver);
+  // Bounded, so that a running instance that hangs (or is stuck in a long clean-up) cannot
+  // keep every later launch waiting for ever; a hand-over that times out is a failed one,
+  // and this launch ends all the same.
+  DWORD_PTR answer = 0;
+  (void)SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&message), SMTO_ABORTIFHUNG,
+                            kHandOverTimeoutMs, &answer);
 }
 
 }  // namespace

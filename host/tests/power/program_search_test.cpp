@@ -93,6 +93,27 @@ TEST(ProgramSearch, DefaultFoldersAreOwnSystemWindowsThenPath) {
   fs::current_path(old_cwd);
 }
 
+// A relative entry would be read against the current folder (or the current folder of a
+// drive), which the search never looks in: a program planted there must not be found.
+TEST(ProgramSearch, RelativePathEntriesAreSkipped) {
+  ScratchFolder cwd;
+  cwd.write("shutdown.exe", "planted");
+  fs::create_directory(cwd.path() / "bin");
+  cwd.write("bin\\shutdown.exe", "planted");
+  const fs::path old_cwd = fs::current_path();
+  fs::current_path(cwd.path());
+  const std::wstring cwd_drive = cwd.path().root_name().wstring();  // "C:"
+  const ScopedPath path(L".;bin;..\\x;" + cwd_drive + L"bin;\\rooted;C:\\kept;\\\\server\\share;" + cwd_drive +
+                        L"\\absolute");
+  const std::vector<fs::path> folders = default_search_folders();
+  const std::vector<fs::path> expected = {own_folder(), system_folder(), windows_folder(), L"C:\\kept",
+                                          L"\\\\server\\share", cwd_drive + L"\\absolute"};
+  EXPECT_EQ(folders, expected);
+  const std::vector<fs::path> only_path(folders.begin() + 3, folders.end());
+  EXPECT_EQ(find_program("shutdown", only_path), std::nullopt) << "nothing from the current folder";
+  fs::current_path(old_cwd);
+}
+
 TEST(ProgramSearch, WithoutPathOnlyTheFixedFolders) {
   const ScopedPath path(L"");
   const std::vector<fs::path> expected = {own_folder(), system_folder(), windows_folder()};

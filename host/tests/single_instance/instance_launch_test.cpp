@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -149,6 +150,65 @@ TEST(InstanceLaunch, TheMutexWithoutAWindowMeansRunningStandalone) {
   EXPECT_THAT(lines_starting(standalone.output(), "set up: "), ElementsAre("later plugin", "step, role standalone"))
       << standalone.output();
   EXPECT_EQ(find_instance_window(id.names()), nullptr);
+  held.release();
+}
+
+// A first instance whose main thread no longer takes messages: its window is there, but
+// nothing answers. The window lives on a thread of its own that only waits.
+class HungInstanceWindow {
+ public:
+  explicit HungInstanceWindow(const InstanceNames& names)
+      : class_name_(to_wide_string(names.window_class)), title_(to_wide_string(names.window_title)) {
+    thread_ = std::thread([this] {
+      WNDCLASSEXW window_class{};
+      window_class.cbSize = sizeof window_class;
+      window_class.lpfnWndProc = DefWindowProcW;
+      window_class.hInstance = GetModuleHandleW(nullptr);
+      window_class.lpszClassName = class_name_.data();
+      RegisterClassExW(&window_class);
+      HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, class_name_.data(), title_.data(), WS_POPUP, 0, 0, 0, 0,
+                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+      window_.store(window);
+      SetEvent(created_);
+      WaitForSingleObject(release_, 120000);
+      if (window) DestroyWindow(window);
+      UnregisterClassW(class_name_.data(), GetModuleHandleW(nullptr));
+    });
+    WaitForSingleObject(created_, 30000);
+  }
+  ~HungInstanceWindow() {
+    SetEvent(release_);
+    thread_.join();
+    CloseHandle(created_);
+    CloseHandle(release_);
+  }
+  HWND handle() const { return window_.load(); }
+
+ private:
+  std::vector<wchar_t> class_name_, title_;
+  HANDLE created_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<HWND> window_ = nullptr;
+  std::thread thread_;
+};
+
+TEST(InstanceLaunch, AHungFirstInstanceDoesNotKeepALaterLaunchWaiting) {
+  ScopedIdentifier id;
+  const std::vector<wchar_t> mutex_name = to_wide_string(id.names().mutex);
+  InstanceMutex held(CreateMutexW(nullptr, TRUE, mutex_name.data()));
+  ASSERT_NE(held.handle(), nullptr);
+  HungInstanceWindow hung(id.names());
+  ASSERT_NE(hung.handle(), nullptr);
+  ASSERT_EQ(find_instance_window(id.names()), hung.handle());
+
+  const auto before = std::chrono::steady_clock::now();
+  ChildLaunch later(L"", program_folder());
+  // Far beyond the hand-over's bound: a launch that waited without one would be ended here.
+  const DWORD code = later.finish(kHandOverTimeoutMs + 45000);
+  const auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_EQ(code, 0u) << "a hand-over that timed out still ends the launch with 0: " << later.output();
+  EXPECT_LT(took, std::chrono::milliseconds(kHandOverTimeoutMs + 30000));
+  EXPECT_THAT(later.output(), Not(HasSubstr("set up:"))) << "it handed over (or tried to), it did not run on";
   held.release();
 }
 

@@ -86,6 +86,31 @@ TEST(InstanceWindow, HandOversReachTheCallbackAtOnceAndOtherTagsAreAnsweredWitho
   EXPECT_EQ(find_instance_window(names), nullptr);
 }
 
+// What another process may send is not ours to trust: a message without its structure, or
+// a structure that claims bytes it does not point to, must neither be read nor crash.
+TEST(InstanceWindow, MalformedHandOversAreAnsweredWithoutReadingWhatIsNotThere) {
+  const InstanceNames names = instance_names(fresh_test_identifier());
+  std::vector<Received> received;
+  auto alive = std::make_shared<int>(0);
+  HWND window = create_instance_window(
+      names, std::make_unique<InstanceWindowData>(InstanceWindowData{mock_app("unused"), recording(received, alive)}));
+  ASSERT_NE(window, nullptr);
+
+  EXPECT_EQ(SendMessageW(window, WM_COPYDATA, 0, 0), TRUE) << "no structure at all";
+  EXPECT_THAT(received, IsEmpty());
+
+  for (const DWORD size : {DWORD{1}, DWORD{64}, DWORD{0xFFFFFFFF}}) {
+    SCOPED_TRACE(size);
+    COPYDATASTRUCT data{kForwardCopyDataTag, size, nullptr};
+    EXPECT_EQ(SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), TRUE);
+    ASSERT_FALSE(received.empty()) << "a hand-over without text is an empty one, and still starts the countdown";
+    EXPECT_EQ(received.back().directory, "");
+    EXPECT_THAT(received.back().arguments, IsEmpty());
+  }
+  EXPECT_EQ(received.size(), 3u);
+  ASSERT_TRUE(DestroyWindow(window));
+}
+
 TEST(InstanceWindow, TheSetUpKeepsMutexAndWindowAndTheExitEventGivesBothUp) {
   const std::string identifier = fresh_test_identifier();
   const InstanceNames names = instance_names(identifier);
