@@ -13,6 +13,7 @@
 #include "appshell/mock.hpp"
 #include "config/app_context.hpp"
 #include "config/asset_table.hpp"
+#include "lib/description_thread.hpp"
 #include "lib/run_app.hpp"
 #include "overlay/countdown.hpp"
 #include "overlay/countdown_action.hpp"
@@ -34,6 +35,29 @@ inline appshell::Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t w
   return m;
 }
 
+// Records what the commands would have done, and answers with the failure a test sets.
+class RecordingBodies final : public CommandBodies {
+ public:
+  explicit RecordingBodies(Recorded& recorded) : recorded_(recorded) {}
+
+  CommandResult run_power_action(CountdownAction a) const override {
+    recorded_.actions.emplace_back(countdown_action_text(a));
+    if (recorded_.power_failure) return *recorded_.power_failure;
+    return {};
+  }
+  CommandResult confirm_hibernate(appshell::App caller, ActionGuard& guard) const override {
+    cancel_countdown(caller, guard.spent);
+    recorded_.actions.emplace_back("hibernate");
+    if (recorded_.power_failure) return *recorded_.power_failure;
+    return {};
+  }
+  void close_all_open_windows() const override { recorded_.actions.emplace_back("close windows"); }
+  void free_up_space() const override { recorded_.actions.emplace_back("free space"); }
+
+ private:
+  Recorded& recorded_;
+};
+
 class Program {
  public:
   struct Options {
@@ -44,21 +68,7 @@ class Program {
   Program() : Program(Options{}) {}
   // A program with the `identifier` of another one is a later launch of it.
   explicit Program(Options options, std::string identifier = fresh_test_identifier())
-      : options_(options), identifier_(std::move(identifier)) {
-    bodies_.run_power_action = [this](CountdownAction a) -> CommandResult {
-      recorded.actions.emplace_back(countdown_action_text(a));
-      if (recorded.power_failure) return *recorded.power_failure;
-      return {};
-    };
-    bodies_.confirm_hibernate = [this](appshell::App caller, ActionGuard& guard) -> CommandResult {
-      cancel_countdown(caller, guard.spent);
-      recorded.actions.emplace_back("hibernate");
-      if (recorded.power_failure) return *recorded.power_failure;
-      return {};
-    };
-    bodies_.close_all_open_windows = [this] { recorded.actions.emplace_back("close windows"); };
-    bodies_.free_up_space = [this] { recorded.actions.emplace_back("free space"); };
-  }
+      : options_(options), identifier_(std::move(identifier)) {}
 
   // Runs start-up to the running event loop; returns the fatal failure, if any.
   std::optional<FatalStartup> start() {
@@ -79,7 +89,7 @@ class Program {
     startup.asset_table = embedded_asset_table;
     startup.command_bodies = &bodies_;
     startup.keep_app = &app;
-    return run_app_with(startup);
+    return run_app(startup);
   }
 
   const std::string& identifier() const { return identifier_; }
@@ -124,7 +134,7 @@ class Program {
  private:
   Options options_;
   std::string identifier_;
-  CommandBodies bodies_;
+  RecordingBodies bodies_{recorded};
   std::uint32_t next_id_ = 1000;
 };
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/description_thread.hpp"
 #include "lib/entry.hpp"
 #include "config/default_window_icon.hpp"
 #include "program_harness.hpp"
@@ -25,7 +26,7 @@ TEST(StartupFailures, TheDescriptionThreadCannotBeStarted) {
   };
   startup.build_description = build_app_context;
   startup.asset_table = embedded_asset_table;
-  auto failure = run_app_with(startup);
+  auto failure = run_app(startup);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->report, "unable to create thread with 8MiB stack: Not enough memory resources are available. (os error 8)");
   EXPECT_EQ(report_fatal(*failure), 101);
@@ -46,7 +47,7 @@ TEST(StartupFailures, TheDescriptionFailsBeforeAnyPluginSetUp) {
   };
   startup.asset_table = embedded_asset_table;
   startup.keep_app = &app;
-  auto failure = run_app_with(startup);
+  auto failure = run_app(startup);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->report, "failed to create the generated application description");
   EXPECT_FALSE(app) << "nothing was built";

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "win32/wide_text.hpp"
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace appshell::win32 {
 

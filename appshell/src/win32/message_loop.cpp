@@ -5,7 +5,8 @@
 
 #include "appshell/win32.hpp"
 #include "win32/dpi_awareness.hpp"
-#include "win32/wide_text.hpp"
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "win32/win32_runtime.hpp"
 
 namespace appshell::win32 {

@@ -3,7 +3,8 @@
 #include <windows.h>
 #include <shellscalingapi.h>
 
-#include "win32/wide_text.hpp"
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace appshell::win32 {
 namespace {

@@ -1,9 +1,10 @@
+#include "lib/description_thread.hpp"
+
 #include <windows.h>
 
 #include <functional>
 
-#include "lib/run_app.hpp"
-#include "overlay/system_error_text.hpp"
+#include "appshell/win32/error_text.hpp"
 
 namespace quenloft {
 namespace {
@@ -28,7 +29,7 @@ DWORD WINAPI run_job(LPVOID parameter) {
 // A thread of the system's, not std::thread: only that way does it get its 8 MiB stack.
 appshell::Status run_on_description_thread(std::function<void()> job) {
   HANDLE thread = CreateThread(nullptr, kDescriptionStackBytes, run_job, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (!thread) return appshell::make_error(system_error_text(GetLastError()));
+  if (!thread) return appshell::make_error(appshell::win32::system_error_text(GetLastError()));
   name_thread(thread, L"creates the generated application description");
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);

@@ -2,9 +2,7 @@
 // The power actions. The program never powers the machine down itself: it starts the
 // system's shutdown program with the matching arguments and does not wait for it.
 
-#include "appshell/app.hpp"
-#include "lib/command_error.hpp"
-#include "overlay/action_guard.hpp"
+#include "overlay/command_error.hpp"
 #include "overlay/countdown_action.hpp"
 
 namespace quenloft {
@@ -14,9 +12,5 @@ CommandResult run_power_action(CountdownAction action);
 
 // Hibernates. Cancelling the countdown beforehand is the caller's part.
 CommandResult start_hibernate();
-
-// The body of the command `confirm_hibernate`: cancels the countdown (the guard is set, never
-// claimed), then hibernates, every time it is called.
-CommandResult confirm_hibernate(appshell::App app, ActionGuard& guard);
 
 }  // namespace quenloft

@@ -1,4 +1,4 @@
-#include "overlay/system_error_text.hpp"
+#include "appshell/win32/error_text.hpp"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -30,7 +30,7 @@ TEST(SystemErrorText, MessagesTrimmedAndCodeAppended) {
       {kNtFacilityBit | 0xFFFF, "OS Error 268500991 (FormatMessageW() returned error 317) (os error 268500991)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(system_error_text(c.code), c.expected) << c.code;
+    EXPECT_EQ(appshell::win32::system_error_text(c.code), c.expected) << c.code;
   }
 }
 
