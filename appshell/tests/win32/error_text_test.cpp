@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace quenloft {
+namespace appshell::win32 {
 namespace {
 
 constexpr std::uint32_t kNtFacilityBit = 0x10000000;
@@ -30,9 +30,9 @@ TEST(SystemErrorText, MessagesTrimmedAndCodeAppended) {
       {kNtFacilityBit | 0xFFFF, "OS Error 268500991 (FormatMessageW() returned error 317) (os error 268500991)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(appshell::win32::system_error_text(c.code), c.expected) << c.code;
+    EXPECT_EQ(system_error_text(c.code), c.expected) << c.code;
   }
 }
 
 }  // namespace
-}  // namespace quenloft
+}  // namespace appshell::win32
