@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "appshell/win32/error_text.hpp"
+#include "appshell/win32/handles.hpp"
 
 namespace quenloft {
 namespace {
@@ -28,11 +29,11 @@ DWORD WINAPI run_job(LPVOID parameter) {
 
 // A thread of the system's, not std::thread: only that way does it get its 8 MiB stack.
 appshell::Status run_on_description_thread(std::function<void()> job) {
-  HANDLE thread = CreateThread(nullptr, kDescriptionStackBytes, run_job, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (!thread) return appshell::make_error(appshell::win32::system_error_text(GetLastError()));
-  name_thread(thread, L"creates the generated application description");
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
+  const appshell::win32::UniqueHandle thread = appshell::win32::own_handle(
+      CreateThread(nullptr, kDescriptionStackBytes, run_job, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+  if (!thread) return appshell::make_error(appshell::ErrorKind::System, appshell::win32::system_error_text(GetLastError()));
+  name_thread(thread.get(), L"creates the generated application description");
+  WaitForSingleObject(thread.get(), INFINITE);
   return {};
 }
 
