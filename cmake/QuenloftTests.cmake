@@ -13,9 +13,26 @@ function(quenloft_add_test src)
   # Helpers shared by the tests ("support/...").
   target_include_directories(${_target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   add_test(NAME ${_target} COMMAND ${_target})
-  # GoogleTest ends a skipped test with success; without this CTest would count it as passed.
-  set_tests_properties(${_target} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  set_tests_properties(${_target} PROPERTIES TIMEOUT 300)
   if(T_DESKTOP)
     set_tests_properties(${_target} PROPERTIES RESOURCE_LOCK desktop)
+  endif()
+endfunction()
+
+# quenloft_test_case_may_skip(<target> <Suite.Case>)
+# A test case that calls GTEST_SKIP() where this machine lacks what it needs runs as a CTest
+# test of its own, which CTest reports as skipped; the program's other cases stay in its own
+# test, so a skip never hides their passes or failures. Its name is <target>.<Suite.Case>.
+function(quenloft_test_case_may_skip target case)
+  set_property(TARGET ${target} APPEND PROPERTY QUENLOFT_SEPARATE_CASES "${case}")
+  get_target_property(_cases ${target} QUENLOFT_SEPARATE_CASES)
+  list(JOIN _cases ":" _filter)
+  set_property(TEST ${target} PROPERTY ENVIRONMENT_MODIFICATION "GTEST_FILTER=set:-${_filter}")
+
+  add_test(NAME ${target}.${case} COMMAND ${target} "--gtest_filter=${case}")
+  get_test_property(${target} RESOURCE_LOCK _lock)
+  set_tests_properties(${target}.${case} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  if(_lock)
+    set_tests_properties(${target}.${case} PROPERTIES RESOURCE_LOCK "${_lock}")
   endif()
 endfunction()

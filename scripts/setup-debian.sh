@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix
   wine wine64
   xvfb xauth
-  googletest nlohmann-json3-dev libbrotli-dev libbenchmark-dev libpng-dev zlib1g-dev
+  googletest libgtest-dev libgmock-dev nlohmann-json3-dev libbrotli-dev libbenchmark-dev libpng-dev zlib1g-dev
   clang libclang-rt-14-dev
   chromium
 )

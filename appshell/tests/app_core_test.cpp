@@ -186,5 +186,53 @@ TEST(AppCore, ASetUpThatEndsTheProcessStopsTheBuildThere) {
   EXPECT_EQ(f.mock->exit_code(), 0);
 }
 
+// Callers tell failures apart by their kind, never by their wording.
+TEST(AppCore, ErrorsSayWhatKindOfFailureTheyAre) {
+  Fixture f;
+  EXPECT_EQ(f.builder.plugin(Plugin{"event", {}, {}, {}, {}}).error().kind, ErrorKind::InvalidInput);
+  ASSERT_TRUE(f.builder.plugin(Plugin{"opener", {}, {}, {}, {}}));
+  EXPECT_EQ(f.builder.plugin(Plugin{"opener", {}, {}, {}, {}}).error().kind, ErrorKind::AlreadyExists);
+  ASSERT_TRUE(f.builder.manage<Counter>(Counter{1}));
+  EXPECT_EQ(f.builder.manage<Counter>(Counter{2}).error().kind, ErrorKind::AlreadyExists);
+
+  // A plugin's failure keeps its kind through the build's report.
+  ASSERT_TRUE(f.builder.plugin(Plugin{"broken", [](App&) { return Status(make_error(ErrorKind::System, "no luck")); }, {}, {}, {}}));
+  auto app = std::move(f.builder).build(AppContext{});
+  ASSERT_FALSE(app);
+  EXPECT_EQ(app.error().kind, ErrorKind::System);
+}
+
+TEST(AppCore, ABuildEndedByAPluginIsOfKindProcessEnded) {
+  Fixture f;
+  std::optional<App> kept;
+  ASSERT_TRUE(f.builder.plugin(Plugin{"ender", [&](App& app) {
+    kept = app;
+    app.end_process(0);
+    return Status{};
+  }, {}, {}, {}}));
+  auto app = std::move(f.builder).build(AppContext{});
+  ASSERT_FALSE(app);
+  EXPECT_EQ(app.error().kind, ErrorKind::ProcessEnded);
+}
+
+// Menu items are made without a result; an item without an id is refused by the tray build.
+TEST(AppCore, ATrayMenuItemWithoutAnIdIsRefusedWhenTheTrayIsBuilt) {
+  Fixture f;
+  Status built = make_error("not run");
+  f.builder.setup([&](App& app) {
+    auto tray = TrayIconBuilder()
+                    .menu(Menu::with_items({MenuItem::with_id("ok", "OK", true, std::nullopt),
+                                            MenuItem::with_id("", "No id", true, std::nullopt)}))
+                    .build(app);
+    built = tray ? Status{} : Status(tray.error());
+    return Status{};
+  });
+  auto app = std::move(f.builder).build(AppContext{});
+  ASSERT_TRUE(app);
+  ASSERT_TRUE(app->run({}));
+  ASSERT_FALSE(built);
+  EXPECT_EQ(built.error().kind, ErrorKind::InvalidInput);
+}
+
 }  // namespace
 }  // namespace appshell

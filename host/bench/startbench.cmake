@@ -9,4 +9,3 @@ target_link_libraries(quenloft_startbench PRIVATE quenloft_host appshell_win32 q
 
 add_executable(bare_tray_start WIN32 "${CMAKE_CURRENT_LIST_DIR}/bare_tray_main.cpp")
 target_link_libraries(bare_tray_start PRIVATE shell32 quenloft_warnings)
-target_compile_definitions(bare_tray_start PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)

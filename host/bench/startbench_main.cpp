@@ -13,6 +13,6 @@ int main() {
   startup.make_runtime = [] {
     return std::make_unique<quenloft::bench::ExitAfterReadyRuntime>(appshell::win32::make_runtime());
   };
-  if (auto failure = quenloft::run_app_with(startup)) return quenloft::report_fatal(*failure);
+  if (auto failure = quenloft::run_app(startup)) return quenloft::report_fatal(*failure);
   return 0;
 }

@@ -17,14 +17,3 @@ add_custom_command(OUTPUT "${_asset_table}"
   COMMENT "Embedding the files of ${_asset_folder}"
   VERBATIM)
 target_sources(quenloft_host PRIVATE "${_asset_table}")
-
-# The table's own test compares the rows with the files themselves (under Wine the source
-# tree is reached through drive Z:) and the script's hash with Windows' own SHA-256 and
-# Base64. Its target is made later, by tests/.
-function(_quenloft_asset_table_test_folder)
-  if(TARGET host_asset_table_test)
-    target_compile_definitions(host_asset_table_test PRIVATE QUENLOFT_ASSET_FOLDER="Z:${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(host_asset_table_test PRIVATE bcrypt crypt32)
-  endif()
-endfunction()
-cmake_language(DEFER CALL _quenloft_asset_table_test_folder)

@@ -13,6 +13,7 @@
 #include "appshell/win32.hpp"
 #include "config/app_context.hpp"
 #include "config/asset_table.hpp"
+#include "lib/description_thread.hpp"
 #include "lib/entry.hpp"
 #include "single_instance/instance_window.hpp"
 #include "support/child_process.hpp"
@@ -98,7 +99,7 @@ TEST(ThrowingChild, DISABLED_DescriptionThread) {
     boom("boom in the description");
   };
   startup.asset_table = embedded_asset_table;
-  (void)run_app_with(startup);
+  (void)run_app(startup);
   ADD_FAILURE() << "start-up went on";
 }
 

@@ -34,13 +34,16 @@ appshell::Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t w, std::
 }
 
 // Nothing here calls a command, but the real power actions must never be within reach.
+class InertBodies final : public CommandBodies {
+ public:
+  CommandResult run_power_action(CountdownAction) const override { return {}; }
+  CommandResult start_hibernate() const override { return {}; }
+  void close_all_open_windows() const override {}
+  void free_up_space() const override {}
+};
+
 const CommandBodies& inert_bodies() {
-  static const CommandBodies bodies{
-      [](CountdownAction) -> CommandResult { return {}; },
-      []() -> CommandResult { return {}; },
-      [] {},
-      [] {},
-  };
+  static const InertBodies bodies;
   return bodies;
 }
 
@@ -63,7 +66,7 @@ struct StartedProgram {
     };
     startup.command_bodies = &inert_bodies();
     startup.keep_app = &app;
-    failure = run_app_with(startup);
+    failure = run_app(startup);
   }
 
   const MockRuntime::Window* overlay() const { return mock->window(kOverlayLabel); }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "appshell/mock.hpp"
 #include "config/app_context.hpp"
 #include "config/asset_table.hpp"
+#include "lib/description_thread.hpp"
 #include "lib/run_app.hpp"
 #include "overlay/countdown.hpp"
 #include "overlay/countdown_action.hpp"
@@ -39,6 +41,32 @@ inline appshell::Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t w
   return m;
 }
 
+// Records what the commands would have done, and answers with the failure a test sets.
+class RecordingBodies final : public CommandBodies {
+ public:
+  // `at_hibernate` tells what the machine would go to sleep with.
+  RecordingBodies(Recorded& recorded, std::function<Recorded::AtHibernate()> at_hibernate)
+      : recorded_(recorded), at_hibernate_(std::move(at_hibernate)) {}
+
+  CommandResult run_power_action(CountdownAction a) const override {
+    recorded_.actions.emplace_back(countdown_action_text(a));
+    if (recorded_.power_failure) return *recorded_.power_failure;
+    return {};
+  }
+  CommandResult start_hibernate() const override {
+    recorded_.actions.emplace_back("hibernate");
+    recorded_.at_hibernate.push_back(at_hibernate_());
+    if (recorded_.power_failure) return *recorded_.power_failure;
+    return {};
+  }
+  void close_all_open_windows() const override { recorded_.actions.emplace_back("close windows"); }
+  void free_up_space() const override { recorded_.actions.emplace_back("free space"); }
+
+ private:
+  Recorded& recorded_;
+  std::function<Recorded::AtHibernate()> at_hibernate_;
+};
+
 class Program {
  public:
   struct Options {
@@ -49,24 +77,7 @@ class Program {
   Program() : Program(Options{}) {}
   // A program with the `identifier` of another one is a later launch of it.
   explicit Program(Options options, std::string identifier = fresh_test_identifier())
-      : options_(options), identifier_(std::move(identifier)) {
-    bodies_.run_power_action = [this](CountdownAction a) -> CommandResult {
-      recorded.actions.emplace_back(countdown_action_text(a));
-      if (recorded.power_failure) return *recorded.power_failure;
-      return {};
-    };
-    bodies_.start_hibernate = [this]() -> CommandResult {
-      recorded.actions.emplace_back("hibernate");
-      // What the machine would go to sleep with: an armed guard or a shown overlay would
-      // greet the user again on waking.
-      const ActionGuard* guard = app ? app->state<ActionGuard>() : nullptr;
-      recorded.at_hibernate.push_back({guard && guard->spent.load(), overlay() && overlay()->visible});
-      if (recorded.power_failure) return *recorded.power_failure;
-      return {};
-    };
-    bodies_.close_all_open_windows = [this] { recorded.actions.emplace_back("close windows"); };
-    bodies_.free_up_space = [this] { recorded.actions.emplace_back("free space"); };
-  }
+      : options_(options), identifier_(std::move(identifier)) {}
 
   // Runs start-up to the running event loop; returns the fatal failure, if any.
   std::optional<FatalStartup> start() {
@@ -87,7 +98,7 @@ class Program {
     startup.asset_table = embedded_asset_table;
     startup.command_bodies = &bodies_;
     startup.keep_app = &app;
-    return run_app_with(startup);
+    return run_app(startup);
   }
 
   const std::string& identifier() const { return identifier_; }
@@ -135,7 +146,11 @@ class Program {
  private:
   Options options_;
   std::string identifier_;
-  CommandBodies bodies_;
+  // An armed guard or a shown overlay at the hibernate would greet the user again on waking.
+  RecordingBodies bodies_{recorded, [this]() -> Recorded::AtHibernate {
+                            const ActionGuard* guard = app ? app->state<ActionGuard>() : nullptr;
+                            return {guard && guard->spent.load(), overlay() && overlay()->visible};
+                          }};
   std::uint32_t next_id_ = 1000;
 };
 

@@ -8,8 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "lib/description_thread.hpp"
 #include "lib/entry.hpp"
-#include "overlay/system_error_text.hpp"
+#include "appshell/win32/error_text.hpp"
 #include "config/default_window_icon.hpp"
 #include "program_harness.hpp"
 #include "support/child_process.hpp"
@@ -32,7 +33,7 @@ TEST(StartupFailures, TheDescriptionThreadCannotBeStarted) {
     return build_app_context(std::move(assets));
   };
   startup.asset_table = embedded_asset_table;
-  auto failure = run_app_with(startup);
+  auto failure = run_app(startup);
   ASSERT_TRUE(failure);
   EXPECT_FALSE(described) << "no thread, so no description";
   const std::string prefix = "unable to create thread with 8MiB stack: ";
@@ -42,7 +43,7 @@ TEST(StartupFailures, TheDescriptionThreadCannotBeStarted) {
   ASSERT_NE(code_at, std::string::npos) << report;
   const auto code = static_cast<std::uint32_t>(std::stoul(report.substr(code_at + 10)));
   EXPECT_NE(code, 0u);
-  EXPECT_EQ(report, prefix + system_error_text(code));
+  EXPECT_EQ(report, prefix + appshell::win32::system_error_text(code));
   EXPECT_EQ(report_fatal(*failure), 101);
 }
 
@@ -61,7 +62,7 @@ TEST(StartupFailures, TheDescriptionFailsBeforeAnyPluginSetUp) {
   };
   startup.asset_table = embedded_asset_table;
   startup.keep_app = &app;
-  auto failure = run_app_with(startup);
+  auto failure = run_app(startup);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->report, "failed to create the generated application description");
   EXPECT_FALSE(app) << "nothing was built";

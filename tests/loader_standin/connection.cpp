@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "appshell/wide_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace quenloft::standin {
 namespace {
@@ -19,7 +19,7 @@ std::string port_variable() {
   wchar_t buffer[32] = {};
   const DWORD length = GetEnvironmentVariableW(L"QUENLOFT_STANDIN_PORT", buffer, 32);
   if (length == 0 || length >= 32) return {};
-  return appshell::from_wide(std::wstring_view(buffer, length));
+  return appshell::win32::from_wide(std::wstring_view(buffer, length));
 }
 
 int parse_port(const std::string& text) {
@@ -48,7 +48,7 @@ void pin_this_module() {
 std::string exe_path() {
   std::vector<wchar_t> buffer(32768);
   const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-  return appshell::from_wide(std::wstring_view(buffer.data(), length));
+  return appshell::win32::from_wide(std::wstring_view(buffer.data(), length));
 }
 
 std::mutex& registry_mutex() {

@@ -172,7 +172,7 @@ HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
                               [state = state_, done](const json& reply) {
                                 if (state->closed || !done) return;
                                 const HRESULT hr = hresult_of(reply);
-                                const std::wstring id = appshell::to_wide(text_field(reply, "script_id"));
+                                const std::wstring id = appshell::win32::to_wide(text_field(reply, "script_id"));
                                 done->Invoke(hr, SUCCEEDED(hr) ? id.c_str() : nullptr);
                               });
   return S_OK;
@@ -196,7 +196,7 @@ HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptComplet
   state_->connection->request(std::move(op), [state = state_, done](const json& reply) {
     if (state->closed) return;
     const HRESULT hr = hresult_of(reply);
-    const std::wstring result = appshell::to_wide(text_field(reply, "result", "null"));
+    const std::wstring result = appshell::win32::to_wide(text_field(reply, "result", "null"));
     done->Invoke(hr, SUCCEEDED(hr) ? result.c_str() : nullptr);
   });
   return S_OK;

@@ -29,7 +29,8 @@ struct AppInner;
 
 using SetupStep = std::function<Status(App&)>;
 
-// The build's error when a plugin's set-up ended the process.
+// The description of the build's error when a plugin's set-up ended the process; its kind
+// is ErrorKind::ProcessEnded.
 inline constexpr std::string_view kProcessEndedDuringBuild = "the process ended during the build";
 using RunCallback = std::function<void(const App&, const RunEvent&)>;
 
@@ -119,7 +120,7 @@ class Builder {
 
   // Builds the application: the shell's own plugins, then each plugin's set-up in order.
   // A set-up that ends the process (a runtime whose end_process returns, as the mock's does)
-  // stops the build with kProcessEndedDuringBuild; nothing after that set-up runs.
+  // stops the build with an error of kind ProcessEnded; nothing after that set-up runs.
   Result<App> build(AppContext context) &&;
 
  private:

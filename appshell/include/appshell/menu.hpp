@@ -5,11 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "appshell/result.hpp"
-
 namespace appshell {
-
-class App;
 
 struct MenuItem {
   std::string id;
@@ -17,14 +13,15 @@ struct MenuItem {
   bool enabled = true;
   std::optional<std::string> accelerator;
 
-  static Result<MenuItem> with_id(const App& app, std::string id, std::string text, bool enabled,
-                                  std::optional<std::string> accelerator);
+  // Making an item cannot fail; an item without an id is refused when the tray icon that
+  // shows it is built.
+  static MenuItem with_id(std::string id, std::string text, bool enabled, std::optional<std::string> accelerator);
 };
 
 struct Menu {
   std::vector<MenuItem> items;
 
-  static Result<Menu> with_items(const App& app, std::vector<MenuItem> items);
+  static Menu with_items(std::vector<MenuItem> items);
 };
 
 struct MenuEvent {

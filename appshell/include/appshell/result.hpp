@@ -1,29 +1,56 @@
 #pragma once
 // Results, not exceptions: every fallible operation of the shell returns a value or an
-// Error that says what went wrong.
+// Error. The kind is for code that must tell failures apart; the description is for people
+// and may change wording at any time, so no code compares it.
 
+#include <string_view>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace appshell {
 
+enum class ErrorKind {
+  Failed,          // nothing more specific to say
+  InvalidInput,    // an argument or a text that does not have the form it must have
+  AlreadyExists,   // a second thing under a name or an id that must be unique
+  NotFound,        // a window, a state, a manifest or a permission that is not there
+  System,          // a call of the operating system failed; the description carries its text
+  ProcessEnded,    // a plugin's set-up ended the process (a later launch handed over)
+};
+
 struct Error {
   std::string description;
+  ErrorKind kind = ErrorKind::Failed;
 };
 
 namespace detail {
 // A value asked of an error, or an error of a value: a fault of the caller's. It ends the
 // process with a report (exit code 101) in every build, rather than throwing out of a
-// variant in release builds, where the assertions are gone.
-[[noreturn]] void wrong_side_of_result(const Error* error) noexcept;
+// variant in release builds, where the assertions are gone. `description` is null when an
+// error was asked of a success.
+[[noreturn]] void wrong_side_of_result(const std::string* description) noexcept;
+
+template <class E>
+const std::string* description_of(const E& error) {
+  if constexpr (requires { error.description; }) {
+    return &error.description;
+  } else if constexpr (requires { error.text; }) {
+    return &error.text;
+  } else {
+    static const std::string none = "(an error without a description)";
+    return &none;
+  }
+}
 }  // namespace detail
 
-template <class T>
+// One shape for every result: a value (or nothing, for T = void) or an error of type E.
+// The shell's own operations use appshell::Error; a program may give its own error type.
+template <class T, class E = Error>
 class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
-  Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+  Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -35,44 +62,49 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &value(); }
   T& operator*() & { return value(); }
 
-  const Error& error() const& { return *error_or_end(); }
-  Error&& error() && { return std::move(*error_or_end()); }
+  const E& error() const& { return *error_or_end(); }
+  E&& error() && { return std::move(*error_or_end()); }
 
  private:
   T* value_or_end() const {
-    T* value = std::get_if<0>(const_cast<std::variant<T, Error>*>(&v_));
-    if (!value) detail::wrong_side_of_result(std::get_if<1>(&v_));
+    T* value = std::get_if<0>(const_cast<std::variant<T, E>*>(&v_));
+    if (!value) detail::wrong_side_of_result(detail::description_of(*std::get_if<1>(&v_)));
     return value;
   }
-  Error* error_or_end() const {
-    Error* error = std::get_if<1>(const_cast<std::variant<T, Error>*>(&v_));
+  E* error_or_end() const {
+    E* error = std::get_if<1>(const_cast<std::variant<T, E>*>(&v_));
     if (!error) detail::wrong_side_of_result(nullptr);
     return error;
   }
 
-  std::variant<T, Error> v_;
+  std::variant<T, E> v_;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <class E>
+class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;
-  Result(Error error) : error_(std::move(error)), failed_(true) {}  // NOLINT
+  Result(E error) : error_(std::move(error)), failed_(true) {}  // NOLINT
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
-  const Error& error() const {
+  const E& error() const& {
     if (!failed_) detail::wrong_side_of_result(nullptr);
     return error_;
   }
+  E&& error() && {
+    if (!failed_) detail::wrong_side_of_result(nullptr);
+    return std::move(error_);
+  }
 
  private:
-  Error error_;
+  E error_{};
   bool failed_ = false;
 };
 
 using Status = Result<void>;
 
 inline Error make_error(std::string description) { return Error{std::move(description)}; }
+inline Error make_error(ErrorKind kind, std::string description) { return Error{std::move(description), kind}; }
 
 }  // namespace appshell

@@ -16,7 +16,7 @@ void* App::find_state(std::type_index type) const {
 
 Status App::manage_erased(std::type_index type, std::shared_ptr<void> value) const {
   if (inner_->state.contains(type)) {
-    return make_error(std::string("state of this type is already managed: ") + type.name());
+    return make_error(ErrorKind::AlreadyExists, std::string("state of this type is already managed: ") + type.name());
   }
   inner_->state.emplace(type, std::move(value));
   return {};
@@ -34,7 +34,7 @@ Result<std::vector<Monitor>> App::available_monitors() const { return inner_->ru
 
 Status App::emit(const EmitArgs& args) const {
   Json payload = Json::parse(args.payload_json, nullptr, false);
-  if (payload.is_discarded()) return make_error("event payload is not JSON: " + args.event);
+  if (payload.is_discarded()) return make_error(ErrorKind::InvalidInput, "event payload is not JSON: " + args.event);
   return inner_->deliver_event(args.event, payload, std::nullopt);
 }
 
@@ -81,7 +81,7 @@ std::vector<std::string_view> AppInner::page_scripts() const {
 }
 
 Status AppInner::deliver_event(std::string_view event, const Json& payload, std::optional<std::string_view> target) {
-  if (!is_valid_event_name(event)) return make_error("invalid event name: " + std::string(event));
+  if (!is_valid_event_name(event)) return make_error(ErrorKind::InvalidInput, "invalid event name: " + std::string(event));
   if (!target) runtime->event_emitted(event, payload.dump());
   for (const Listener& l : listeners) {
     if (l.event != event) continue;
@@ -103,7 +103,7 @@ Status AppInner::ready() {
   if (run_callback) run_callback(app, RunEvent{RunEvent::Kind::Ready, 0});
   if (setup_step) {
     if (Status s = setup_step(app); !s) {
-      return make_error("Failed to setup app: error encountered during setup hook: " + s.error().description);
+      return make_error(s.error().kind, "Failed to setup app: error encountered during setup hook: " + s.error().description);
     }
   }
   return {};

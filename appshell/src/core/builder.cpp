@@ -19,9 +19,9 @@ Builder::Builder(Builder&&) noexcept = default;
 Builder& Builder::operator=(Builder&&) noexcept = default;
 
 Status Builder::plugin(Plugin plugin) {
-  if (is_reserved_plugin_name(plugin.name)) return make_error("plugin name is reserved: " + plugin.name);
+  if (is_reserved_plugin_name(plugin.name)) return make_error(ErrorKind::InvalidInput, "plugin name is reserved: " + plugin.name);
   for (const Plugin& p : inner_->plugins) {
-    if (p.name == plugin.name) return make_error("plugin registered twice: " + plugin.name);
+    if (p.name == plugin.name) return make_error(ErrorKind::AlreadyExists, "plugin registered twice: " + plugin.name);
   }
   inner_->plugins.push_back(std::move(plugin));
   return {};
@@ -46,8 +46,10 @@ Result<App> Builder::build(AppContext context) && {
     Plugin& added = inner->plugins.back();
     if (added.setup) {
       auto setup = std::move(added.setup);  // a plugin's set-up runs once
-      if (Status s = setup(app); !s) return make_error("plugin " + added.name + " failed to set up: " + s.error().description);
-      if (app.process_ended()) return make_error(std::string(kProcessEndedDuringBuild));
+      if (Status s = setup(app); !s) {
+        return make_error(s.error().kind, "plugin " + added.name + " failed to set up: " + s.error().description);
+      }
+      if (app.process_ended()) return make_error(ErrorKind::ProcessEnded, std::string(kProcessEndedDuringBuild));
     }
   }
   return app;

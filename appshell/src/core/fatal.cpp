@@ -32,8 +32,8 @@ std::string describe_current_exception(std::string_view where) noexcept {
 
 namespace appshell::detail {
 
-void wrong_side_of_result(const Error* error) noexcept {
-  end_with_fatal_report(error ? "a value was asked of a failed result: " + error->description
+void wrong_side_of_result(const std::string* description) noexcept {
+  end_with_fatal_report(description ? "a value was asked of a failed result: " + *description
                               : std::string("an error was asked of a successful result"));
 }
 

@@ -12,7 +12,7 @@ Result<SemVer> parse_semver_checked(std::string_view text) {
   description += "\": ";
   description.append(parsed.error);
   description += " (at offset " + std::to_string(parsed.position) + ")";
-  return Error{std::move(description)};
+  return Error{std::move(description), ErrorKind::InvalidInput};
 }
 
 }  // namespace appshell

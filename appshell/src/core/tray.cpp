@@ -23,9 +23,14 @@ TrayIconBuilder& TrayIconBuilder::on_tray_icon_event(TrayIconEventHandler h) { o
 
 Result<TrayIcon> TrayIconBuilder::build(const App& app) {
   detail::AppInner& inner = *app.inner_;
-  if (inner.trays.contains(spec_.id)) return make_error("a tray icon with this id exists: " + spec_.id);
+  if (inner.trays.contains(spec_.id)) return make_error(ErrorKind::AlreadyExists, "a tray icon with this id exists: " + spec_.id);
   if (spec_.icon && spec_.icon->rgba.size() != std::size_t{spec_.icon->width} * spec_.icon->height * 4) {
-    return make_error("tray icon image: pixel count does not match its size");
+    return make_error(ErrorKind::InvalidInput, "tray icon image: pixel count does not match its size");
+  }
+  if (spec_.menu) {
+    for (const MenuItem& item : spec_.menu->items) {
+      if (item.id.empty()) return make_error(ErrorKind::InvalidInput, "a menu item needs an id");
+    }
   }
   if (Status s = inner.runtime->add_tray(spec_); !s) return s.error();
   inner.trays.emplace(spec_.id, std::move(on_tray_));
@@ -33,12 +38,10 @@ Result<TrayIcon> TrayIconBuilder::build(const App& app) {
   return TrayIcon(app.inner_, spec_.id);
 }
 
-Result<MenuItem> MenuItem::with_id(const App&, std::string id, std::string text, bool enabled,
-                                   std::optional<std::string> accelerator) {
-  if (id.empty()) return make_error("a menu item needs an id");
+MenuItem MenuItem::with_id(std::string id, std::string text, bool enabled, std::optional<std::string> accelerator) {
   return MenuItem{std::move(id), std::move(text), enabled, std::move(accelerator)};
 }
 
-Result<Menu> Menu::with_items(const App&, std::vector<MenuItem> items) { return Menu{std::move(items)}; }
+Menu Menu::with_items(std::vector<MenuItem> items) { return Menu{std::move(items)}; }
 
 }  // namespace appshell

@@ -6,7 +6,7 @@ namespace appshell {
 
 Result<WildcardPattern> WildcardPattern::parse(std::string_view pattern) {
   auto chars = utf8::decode(pattern);
-  if (!chars) return make_error("pattern is not valid UTF-8: " + std::string(pattern));
+  if (!chars) return make_error(ErrorKind::InvalidInput, "pattern is not valid UTF-8: " + std::string(pattern));
   WildcardPattern p;
   p.source_ = std::string(pattern);
   const std::u32string& c = *chars;
@@ -31,7 +31,7 @@ Result<WildcardPattern> WildcardPattern::parse(std::string_view pattern) {
           ++j;
         }
       }
-      if (j >= c.size()) return make_error("unclosed character set in pattern: " + std::string(pattern));
+      if (j >= c.size()) return make_error(ErrorKind::InvalidInput, "unclosed character set in pattern: " + std::string(pattern));
       i = j;
     } else {
       t.kind = Token::Kind::Literal;

@@ -6,7 +6,7 @@
 namespace appshell {
 namespace {
 
-Status gone(const std::string& label) { return make_error("window not found: " + label); }
+Status gone(const std::string& label) { return make_error(ErrorKind::NotFound, "window not found: " + label); }
 
 }  // namespace
 
@@ -52,8 +52,8 @@ WebviewWindowBuilder& WebviewWindowBuilder::skip_taskbar(bool v) { spec_.skip_ta
 WebviewWindowBuilder& WebviewWindowBuilder::focused(bool v) { spec_.focused = v; return *this; }
 
 Result<WebviewWindow> WebviewWindowBuilder::build() {
-  if (spec_.label.empty()) return make_error("a window needs a label");
-  if (inner_->windows.contains(spec_.label)) return make_error("a window with this label exists: " + spec_.label);
+  if (spec_.label.empty()) return make_error(ErrorKind::InvalidInput, "a window needs a label");
+  if (inner_->windows.contains(spec_.label)) return make_error(ErrorKind::AlreadyExists, "a window with this label exists: " + spec_.label);
   // Application-relative pages are served by the shell's asset protocol.
   if (spec_.url.find("://") == std::string::npos) {
     std::string page = spec_.url;

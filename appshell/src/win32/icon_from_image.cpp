@@ -3,7 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "win32/wide_text.hpp"
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace appshell::win32 {
 
@@ -20,7 +21,7 @@ Result<UniqueIcon> icon_from_image(const Image& image) {
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   UniqueBitmap color(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!color || !bits) return make_error(last_error_text("CreateDIBSection for the icon"));
+  if (!color || !bits) return last_error("CreateDIBSection for the icon");
   auto* out = static_cast<std::uint8_t*>(bits);
   for (std::size_t i = 0; i < pixels; ++i) {
     const std::uint8_t* px = &image.rgba[i * 4];
@@ -34,14 +35,14 @@ Result<UniqueIcon> icon_from_image(const Image& image) {
   const std::size_t mask_stride = ((image.width + 15) / 16) * 2;
   const std::vector<std::uint8_t> mask_bits(mask_stride * image.height, 0);
   UniqueBitmap mask(CreateBitmap(static_cast<int>(image.width), static_cast<int>(image.height), 1, 1, mask_bits.data()));
-  if (!mask) return make_error(last_error_text("CreateBitmap for the icon mask"));
+  if (!mask) return last_error("CreateBitmap for the icon mask");
 
   ICONINFO icon_info{};
   icon_info.fIcon = TRUE;
   icon_info.hbmMask = mask.get();
   icon_info.hbmColor = color.get();
   UniqueIcon icon(CreateIconIndirect(&icon_info));  // copies both bitmaps
-  if (!icon) return make_error(last_error_text("CreateIconIndirect"));
+  if (!icon) return last_error("CreateIconIndirect");
   return icon;
 }
 

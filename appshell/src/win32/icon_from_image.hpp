@@ -2,7 +2,7 @@
 
 #include "appshell/image.hpp"
 #include "appshell/result.hpp"
-#include "win32/handles.hpp"
+#include "appshell/win32/handles.hpp"
 
 namespace appshell::win32 {
 

@@ -4,7 +4,8 @@
 #include <iostream>
 
 #include "appshell/win32.hpp"
-#include "win32/wide_text.hpp"
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "win32/win32_runtime.hpp"
 
 namespace appshell::win32 {

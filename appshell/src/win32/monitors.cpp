@@ -3,7 +3,8 @@
 #include <windows.h>
 #include <shellscalingapi.h>
 
-#include "win32/wide_text.hpp"
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace appshell::win32 {
 namespace {
@@ -41,7 +42,7 @@ BOOL CALLBACK collect(HMONITOR handle, HDC, LPRECT, LPARAM param) {
 Result<std::vector<ListedMonitor>> list_monitors() {
   std::vector<ListedMonitor> monitors;
   if (!EnumDisplayMonitors(nullptr, nullptr, &collect, reinterpret_cast<LPARAM>(&monitors))) {
-    return make_error(last_error_text("EnumDisplayMonitors"));
+    return last_error("EnumDisplayMonitors");
   }
   return monitors;
 }

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "win32/wide_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "win32/win32_runtime.hpp"
 
 namespace appshell::win32 {

@@ -9,7 +9,8 @@
 
 #include "appshell/win32.hpp"
 #include "win32/icon_from_image.hpp"
-#include "win32/wide_text.hpp"
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace appshell::win32 {
 namespace {

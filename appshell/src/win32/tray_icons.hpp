@@ -20,7 +20,7 @@
 
 #include "appshell/runtime.hpp"
 #include "appshell/tray.hpp"
-#include "win32/handles.hpp"
+#include "appshell/win32/handles.hpp"
 
 namespace appshell::win32 {
 

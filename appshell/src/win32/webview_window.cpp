@@ -1,7 +1,8 @@
 #include "win32/webview_window.hpp"
 
 #include "appshell/win32.hpp"
-#include "win32/wide_text.hpp"
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "win32/window_placement.hpp"
 #include "win32/window_styles.hpp"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "appshell/runtime.hpp"
-#include "win32/handles.hpp"
+#include "appshell/win32/handles.hpp"
 #include "win32/monitors.hpp"
 #include "win32/webview_engine.hpp"
 

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "appshell/runtime.hpp"
-#include "win32/handles.hpp"
+#include "appshell/win32/handles.hpp"
 #include "win32/tray_icons.hpp"
 #include "win32/webview_engine.hpp"
 

@@ -6,12 +6,12 @@
 #include "cleanup/directory_listing.hpp"
 #include "cleanup/directory_tree.hpp"
 #include "cleanup/path_join.hpp"
-#include "cleanup/wide_string.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace quenloft {
 
 void clear_directory_contents(std::string_view folder) {
-  const std::vector<wchar_t> wide = to_wide_string(folder);
+  const std::vector<wchar_t> wide = appshell::win32::to_wide_string(folder);
   const std::wstring path(wide.data());
   const auto names = list_directory(path);
   if (!names) return;

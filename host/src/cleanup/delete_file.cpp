@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "lib/unique_handle.hpp"
+#include "appshell/win32/handles.hpp"
 
 namespace quenloft {
 namespace {
@@ -15,7 +15,7 @@ constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(2
 // Opened without backup semantics, so a directory cannot be opened and stays. Returns
 // false with the last error set when the open or the marking failed.
 bool mark_for_deletion(const std::wstring& path) {
-  const UniqueHandle file = own_handle(CreateFileW(path.c_str(), DELETE,
+  const appshell::win32::UniqueHandle file = appshell::win32::own_handle(CreateFileW(path.c_str(), DELETE,
                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) return false;

@@ -5,7 +5,7 @@
 #include "cleanup/delete_file.hpp"
 #include "cleanup/directory_listing.hpp"
 #include "cleanup/path_join.hpp"
-#include "lib/unique_handle.hpp"
+#include "appshell/win32/handles.hpp"
 
 namespace quenloft {
 namespace {
@@ -29,7 +29,7 @@ bool is_directory_following_links(const std::wstring& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   if (!has(attributes, FILE_ATTRIBUTE_REPARSE_POINT)) return has(attributes, FILE_ATTRIBUTE_DIRECTORY);
   // A link: what counts is its target. Opening without FILE_FLAG_OPEN_REPARSE_POINT follows it.
-  const UniqueHandle target = own_handle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+  const appshell::win32::UniqueHandle target = appshell::win32::own_handle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!target) return false;

@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "cleanup/wide_string.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace quenloft {
 
 void launch_elevated_hidden(std::string_view verb, std::string_view file, std::string_view parameters) {
-  const std::vector<wchar_t> wide_verb = to_wide_string(verb);
-  const std::vector<wchar_t> wide_file = to_wide_string(file);
-  const std::vector<wchar_t> wide_parameters = to_wide_string(parameters);
+  const std::vector<wchar_t> wide_verb = appshell::win32::to_wide_string(verb);
+  const std::vector<wchar_t> wide_file = appshell::win32::to_wide_string(file);
+  const std::vector<wchar_t> wide_parameters = appshell::win32::to_wide_string(parameters);
   (void)ShellExecuteW(nullptr, wide_verb.data(), wide_file.data(), wide_parameters.data(), nullptr, SW_HIDE);
 }
 

@@ -4,13 +4,12 @@
 
 #include <vector>
 
-#include "appshell/wide_text.hpp"
-#include "cleanup/wide_string.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace quenloft {
 
 std::optional<std::string> read_environment_variable(std::string_view name) {
-  const std::vector<wchar_t> wide_name = to_wide_string(name);
+  const std::vector<wchar_t> wide_name = appshell::win32::to_wide_string(name);
   std::vector<wchar_t> value(256);
   // The value may change between the size query and the read; ask again until it fits.
   for (;;) {
@@ -21,7 +20,7 @@ std::optional<std::string> read_environment_variable(std::string_view name) {
       return std::string();
     }
     if (length < value.size()) {
-      return appshell::from_wide(std::wstring_view(value.data(), length));
+      return appshell::win32::from_wide(std::wstring_view(value.data(), length));
     }
     value.resize(length);
   }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "lib/unique_handle.hpp"
+#include "appshell/win32/handles.hpp"
 
 namespace quenloft {
 namespace {
@@ -15,8 +15,8 @@ constexpr std::size_t kMaxProcesses = 4096;
 
 void trim_working_set(DWORD process_id) {
   if (process_id == 0) return;
-  const UniqueHandle process =
-      own_handle(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_SET_QUOTA, FALSE, process_id));
+  const appshell::win32::UniqueHandle process =
+      appshell::win32::own_handle(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_SET_QUOTA, FALSE, process_id));
   if (!process) return;
   (void)K32EmptyWorkingSet(process.get());
 }

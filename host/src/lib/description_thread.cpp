@@ -1,11 +1,12 @@
+#include "lib/description_thread.hpp"
+
 #include <windows.h>
 
 #include <functional>
 
 #include "appshell/fatal.hpp"
-
-#include "lib/run_app.hpp"
-#include "overlay/system_error_text.hpp"
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/handles.hpp"
 
 namespace quenloft {
 namespace {
@@ -34,11 +35,11 @@ appshell::Status run_on_description_thread(std::function<void()> job) {
 
 // A thread of the system's, not std::thread: only that way does it get its 8 MiB stack.
 appshell::Status run_on_thread_with_stack(std::function<void()> job, std::size_t stack_bytes) {
-  HANDLE thread = CreateThread(nullptr, stack_bytes, run_job, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (!thread) return appshell::make_error(system_error_text(GetLastError()));
-  name_thread(thread, L"creates the generated application description");
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
+  const appshell::win32::UniqueHandle thread = appshell::win32::own_handle(
+      CreateThread(nullptr, stack_bytes, run_job, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+  if (!thread) return appshell::make_error(appshell::ErrorKind::System, appshell::win32::system_error_text(GetLastError()));
+  name_thread(thread.get(), L"creates the generated application description");
+  WaitForSingleObject(thread.get(), INFINITE);
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cleanup/cleanup.hpp"
+#include "overlay/confirm_hibernate.hpp"
 #include "overlay/countdown.hpp"
 #include "overlay/power_actions.hpp"
 #include "window_closer/window_closer.hpp"
@@ -53,17 +54,19 @@ CommandResult claim_and_act(ActionGuard& guard, CountdownAction action, const Co
 
 }  // namespace
 
-const CommandBodies& CommandBodies::real() {
-  static const CommandBodies bodies{
-      [](CountdownAction a) { return quenloft::run_power_action(a); },
-      [] { return quenloft::start_hibernate(); },
-      [] { quenloft::close_all_open_windows(); },
-      [] { quenloft::free_up_space(); },
-  };
+CommandResult SystemCommandBodies::run_power_action(CountdownAction action) const {
+  return quenloft::run_power_action(action);
+}
+CommandResult SystemCommandBodies::start_hibernate() const { return quenloft::start_hibernate(); }
+void SystemCommandBodies::close_all_open_windows() const { quenloft::close_all_open_windows(); }
+void SystemCommandBodies::free_up_space() const { quenloft::free_up_space(); }
+
+const CommandBodies& system_command_bodies() {
+  static const SystemCommandBodies bodies;
   return bodies;
 }
 
-bool dispatch_command(appshell::Invoke call) { return dispatch_command_with(std::move(call), CommandBodies::real()); }
+bool dispatch_command(appshell::Invoke call) { return dispatch_command_with(std::move(call), system_command_bodies()); }
 
 bool dispatch_command_with(appshell::Invoke call, const CommandBodies& bodies) {
   const auto command = match(call.command);
@@ -101,7 +104,7 @@ bool dispatch_command_with(appshell::Invoke call, const CommandBodies& bodies) {
       break;
     case Command::ConfirmHibernate: {
       appshell::App app = call.webview.app();
-      if (ActionGuard* g = guard()) answer(call, confirm_hibernate_with(std::move(app), *g, bodies.start_hibernate));
+      if (ActionGuard* g = guard()) answer(call, confirm_hibernate_with(std::move(app), *g, [&bodies] { return bodies.start_hibernate(); }));
       break;
     }
     case Command::CloseAllOpenWindows:

@@ -1,27 +1,38 @@
 #pragma once
 // The program's command handler: the seven commands a page of the application may call.
 
-#include <functional>
-
 #include "appshell/invoke.hpp"
-#include "lib/command_error.hpp"
+#include "overlay/command_error.hpp"
 #include "overlay/action_guard.hpp"
 #include "overlay/countdown_action.hpp"
 
 namespace quenloft {
 
-// What the commands that reach outside the program do. The real ones are the default;
-// tests put recorders in their place so that nothing shuts down, closes or deletes.
-struct CommandBodies {
-  std::function<CommandResult(CountdownAction)> run_power_action;
+// What the commands that reach outside the program do: the one seam between the dispatcher
+// and the system. Tests put recorders in its place so that nothing shuts down, closes or
+// deletes.
+class CommandBodies {
+ public:
+  virtual ~CommandBodies() = default;
+  virtual CommandResult run_power_action(CountdownAction action) const = 0;
   // Only the start of the system program: `confirm_hibernate`'s cancel before it is the
   // real one in tests too.
-  std::function<CommandResult()> start_hibernate;
-  std::function<void()> close_all_open_windows;
-  std::function<void()> free_up_space;
-
-  static const CommandBodies& real();
+  virtual CommandResult start_hibernate() const = 0;
+  virtual void close_all_open_windows() const = 0;
+  virtual void free_up_space() const = 0;
 };
+
+// The real bodies: each calls the function of its own name, in overlay, window_closer and
+// cleanup.
+class SystemCommandBodies final : public CommandBodies {
+ public:
+  CommandResult run_power_action(CountdownAction action) const override;
+  CommandResult start_hibernate() const override;
+  void close_all_open_windows() const override;
+  void free_up_space() const override;
+};
+
+const CommandBodies& system_command_bodies();
 
 // True when `call` named one of the seven commands (and was answered); false otherwise,
 // and then nothing was done and the shell answers.

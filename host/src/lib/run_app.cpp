@@ -4,7 +4,9 @@
 #include "appshell/win32.hpp"
 #include "config/app_context.hpp"
 #include "config/asset_table.hpp"
+#include "lib/description_thread.hpp"
 #include "lib/dispatch_command.hpp"
+#include "lib/on_second_instance.hpp"
 #include "lib/setup_app.hpp"
 #include "overlay/action_guard.hpp"
 #include "single_instance/single_instance.hpp"
@@ -17,13 +19,11 @@ Startup Startup::real() {
       run_on_description_thread,
       build_app_context,
       embedded_asset_table,
-      &CommandBodies::real(),
+      &system_command_bodies(),
   };
 }
 
-std::optional<FatalStartup> run_app() { return run_app_with(Startup::real()); }
-
-std::optional<FatalStartup> run_app_with(const Startup& startup) {
+std::optional<FatalStartup> run_app(const Startup& startup) {
   appshell::Builder builder(startup.make_runtime());
 
   // The single-instance plugin first, so that its set-up runs before the opener's.
@@ -51,7 +51,7 @@ std::optional<FatalStartup> run_app_with(const Startup& startup) {
   auto app = std::move(builder).build(std::move(*context));
   // A launch that handed over to the running instance has ended; on a real runtime it never
   // comes back here, and it is no failure either way.
-  if (!app && app.error().description == appshell::kProcessEndedDuringBuild) return std::nullopt;
+  if (!app && app.error().kind == appshell::ErrorKind::ProcessEnded) return std::nullopt;
   if (!app) return FatalStartup{"error while running the application: " + app.error().description};
 
   if (startup.keep_app) *startup.keep_app = app.value();

@@ -26,7 +26,7 @@ struct Startup {
   std::function<appshell::Status(std::function<void()> job)> run_description_thread;
   std::function<std::optional<appshell::AppContext>(appshell::AssetTable)> build_description;
   std::function<appshell::AssetTable()> asset_table;
-  const CommandBodies* command_bodies = &CommandBodies::real();
+  const CommandBodies* command_bodies = &system_command_bodies();
   // Where a test keeps the built application: on the mock runtime `run` returns and the
   // application would otherwise end with start-up.
   std::optional<appshell::App>* keep_app = nullptr;
@@ -34,16 +34,9 @@ struct Startup {
   static Startup real();
 };
 
-// Returns only on a fatal failure; on a real runtime a running application ends the
-// process from its event loop. (On the mock runtime it also returns once the loop runs.)
-std::optional<FatalStartup> run_app_with(const Startup& startup);
-
-// The program's start-up: never returns normally.
-std::optional<FatalStartup> run_app();
-
-// Starts `job` on a thread with an 8 MiB stack named for its job and joins it at once.
-appshell::Status run_on_description_thread(std::function<void()> job);
-// The same with another stack reservation: one that no system grants reaches the failure.
-appshell::Status run_on_thread_with_stack(std::function<void()> job, std::size_t stack_bytes);
+// The program's start-up. Returns only on a fatal failure: on a real runtime a running
+// application ends the process from its event loop. (On the mock runtime, which tests give
+// through `startup`, it also returns once the loop runs.)
+std::optional<FatalStartup> run_app(const Startup& startup = Startup::real());
 
 }  // namespace quenloft

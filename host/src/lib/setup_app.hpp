@@ -1,15 +1,15 @@
 #pragma once
-// The set-up step, and the two handlers the tray icon drives.
+// The set-up step: the hidden overlay window, the tray icon with its menu, and the first
+// countdown.
+
+#include <string_view>
 
 #include "appshell/app.hpp"
-#include "appshell/tray.hpp"
 
 namespace quenloft {
 
 inline constexpr std::string_view kTrayTooltip = "Quenloft";
 
 appshell::Status setup_app(appshell::App& app);
-void handle_tray_menu_event(const appshell::App& app, const appshell::MenuEvent& event);
-void handle_tray_icon_event(const appshell::TrayIcon& tray, const appshell::TrayIconEvent& event);
 
 }  // namespace quenloft

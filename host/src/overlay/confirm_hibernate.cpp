@@ -1,3 +1,5 @@
+#include "overlay/confirm_hibernate.hpp"
+
 #include "overlay/countdown.hpp"
 #include "overlay/power_actions.hpp"
 

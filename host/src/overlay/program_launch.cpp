@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "appshell/wide_text.hpp"
-#include "lib/unique_handle.hpp"
+#include "appshell/win32/wide_text.hpp"
+#include "appshell/win32/handles.hpp"
 #include "overlay/program_search.hpp"
-#include "overlay/system_error_text.hpp"
+#include "appshell/win32/error_text.hpp"
 
 namespace quenloft {
 namespace {
@@ -26,7 +26,7 @@ std::wstring command_line(std::string_view name, std::span<const std::string_vie
     line += ' ';
     line += argument;
   }
-  return appshell::to_wide(line);
+  return appshell::win32::to_wide(line);
 }
 
 // Inheritable copies of this program's standard handles, for the child to receive. A GUI
@@ -56,7 +56,7 @@ class InheritedStdHandles {
   }
 
  private:
-  std::array<UniqueHandle, 3> copies_;
+  std::array<appshell::win32::UniqueHandle, 3> copies_;
   bool any_ = false;
 };
 
@@ -75,11 +75,11 @@ CommandResult launch_program(std::string_view name, std::span<const std::string_
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(program->c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                       nullptr, nullptr, &startup, &started)) {
-    return CommandError{system_error_text(GetLastError())};
+    return CommandError{appshell::win32::system_error_text(GetLastError())};
   }
   // Closed at once: the child runs on its own and its end is of no interest.
-  const UniqueHandle process(started.hProcess);
-  const UniqueHandle thread(started.hThread);
+  const appshell::win32::UniqueHandle process(started.hProcess);
+  const appshell::win32::UniqueHandle thread(started.hThread);
   return {};
 }
 

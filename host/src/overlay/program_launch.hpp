@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "lib/command_error.hpp"
+#include "overlay/command_error.hpp"
 
 namespace quenloft {
 

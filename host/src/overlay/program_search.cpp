@@ -6,7 +6,7 @@
 #include <cwctype>
 #include <string>
 
-#include "appshell/wide_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace quenloft {
 namespace {
@@ -105,7 +105,7 @@ std::vector<std::filesystem::path> default_search_folders() {
 
 std::optional<std::filesystem::path> find_program(std::string_view name,
                                                   std::span<const std::filesystem::path> folders) {
-  std::wstring file_name = appshell::to_wide(name);
+  std::wstring file_name = appshell::win32::to_wide(name);
   if (!ends_with_exe(file_name)) file_name += L".exe";
   for (const std::filesystem::path& folder : folders) {
     std::filesystem::path candidate = folder / file_name;

@@ -3,14 +3,14 @@
 
 #include <windows.h>
 
-#include "lib/unique_handle.hpp"
+#include "appshell/win32/handles.hpp"
 
 namespace quenloft {
 
 class InstanceMutex {
  public:
   // Null when the mutex could not be made: the process still runs as the first instance.
-  explicit InstanceMutex(HANDLE handle) : handle_(own_handle(handle)) {}
+  explicit InstanceMutex(HANDLE handle) : handle_(appshell::win32::own_handle(handle)) {}
 
   // Gives up ownership and the handle. Called on the main thread, which owns the mutex.
   void release() {
@@ -21,7 +21,7 @@ class InstanceMutex {
   HANDLE handle() const { return handle_.get(); }
 
  private:
-  UniqueHandle handle_;
+  appshell::win32::UniqueHandle handle_;
 };
 
 }  // namespace quenloft

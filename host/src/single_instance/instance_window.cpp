@@ -1,7 +1,7 @@
 #include "single_instance/instance_window.hpp"
 
 #include "appshell/fatal.hpp"
-#include "cleanup/wide_string.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "single_instance/handover_text.hpp"
 
 namespace quenloft {
@@ -53,8 +53,8 @@ LRESULT CALLBACK single_instance_window_proc(HWND window, UINT message, WPARAM w
 }
 
 HWND create_instance_window(const InstanceNames& names, std::unique_ptr<InstanceWindowData> data) {
-  const std::vector<wchar_t> class_name = to_wide_string(names.window_class);
-  const std::vector<wchar_t> title = to_wide_string(names.window_title);
+  const std::vector<wchar_t> class_name = appshell::win32::to_wide_string(names.window_class);
+  const std::vector<wchar_t> title = appshell::win32::to_wide_string(names.window_title);
 
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "appshell/wide_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace quenloft {
 
@@ -46,7 +46,7 @@ std::vector<std::string> launch_arguments() {
   if (!argv) return arguments;
   for (int i = 0; i < count; ++i) {
     const wchar_t* argument = argv.get()[i];
-    arguments.push_back(appshell::from_wide(argument));
+    arguments.push_back(appshell::win32::from_wide(argument));
   }
   return arguments;
 }

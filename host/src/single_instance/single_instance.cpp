@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "cleanup/wide_string.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "single_instance/handover_text.hpp"
 #include "single_instance/instance_mutex.hpp"
 #include "single_instance/instance_names.hpp"
@@ -46,13 +46,13 @@ appshell::Plugin init_single_instance(SecondInstanceCallback callback) {
 
 appshell::Status setup_single_instance(appshell::App& app, SecondInstanceCallback callback) {
   const InstanceNames names = instance_names(app.context().settings.identifier);
-  const std::vector<wchar_t> mutex_name = to_wide_string(names.mutex);
+  const std::vector<wchar_t> mutex_name = appshell::win32::to_wide_string(names.mutex);
   HANDLE mutex = CreateMutexW(nullptr, TRUE, mutex_name.data());
   const DWORD error = GetLastError();
 
   if (error == ERROR_ALREADY_EXISTS) {
-    const std::vector<wchar_t> class_name = to_wide_string(names.window_class);
-    const std::vector<wchar_t> title = to_wide_string(names.window_title);
+    const std::vector<wchar_t> class_name = appshell::win32::to_wide_string(names.window_class);
+    const std::vector<wchar_t> title = appshell::win32::to_wide_string(names.window_title);
     if (HWND running = FindWindowW(class_name.data(), title.data())) {
       hand_over_to(running);
       app.cleanup_before_exit();

@@ -29,7 +29,4 @@ appshell::Status setup_single_instance(appshell::App& app, SecondInstanceCallbac
 // On the exit run event: gives up the mutex and destroys the instance window.
 void single_instance_on_event(const appshell::App& app, const appshell::RunEvent& event);
 
-// The program's callback: whatever was forwarded, start the shutdown countdown.
-void on_second_instance(const appshell::App& app, std::vector<std::string> arguments, std::string working_directory);
-
 }  // namespace quenloft

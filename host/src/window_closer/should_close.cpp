@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "appshell/wide_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace quenloft {
 namespace {
@@ -30,7 +30,7 @@ std::string class_name(HWND window) {
   std::array<wchar_t, 256> buffer{};
   const int length = GetClassNameW(window, buffer.data(), static_cast<int>(buffer.size()));
   if (length <= 0) return {};
-  return appshell::from_wide(std::wstring_view(buffer.data(), static_cast<std::size_t>(length)));
+  return appshell::win32::from_wide(std::wstring_view(buffer.data(), static_cast<std::size_t>(length)));
 }
 
 bool is_shell_window(HWND window) {

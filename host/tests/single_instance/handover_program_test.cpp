@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "cleanup/wide_string.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "program_harness.hpp"
 #include "single_instance/instance_names.hpp"
 #include "single_instance/instance_window.hpp"
@@ -52,7 +52,7 @@ TEST(ProgramHandover, AnEmptyHandOverStartsTheCountdownAndAnotherTagNothing) {
   ASSERT_FALSE(running.start());
   ASSERT_TRUE(running.call("cancel_shutdown").first);
   const InstanceNames names = instance_names(running.identifier());
-  HWND window = FindWindowW(to_wide_string(names.window_class).data(), to_wide_string(names.window_title).data());
+  HWND window = FindWindowW(appshell::win32::to_wide_string(names.window_class).data(), appshell::win32::to_wide_string(names.window_title).data());
   ASSERT_NE(window, nullptr);
 
   COPYDATASTRUCT other{7, 0, nullptr};

@@ -15,10 +15,9 @@
 #include <thread>
 
 #include "appshell/app.hpp"
-#include "appshell/wide_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "appshell/win32.hpp"
 #include "child_launch.hpp"
-#include "cleanup/wide_string.hpp"
 #include "single_instance/instance_mutex.hpp"
 #include "single_instance/instance_names.hpp"
 #include "single_instance/instance_window.hpp"
@@ -45,7 +44,7 @@ void say(const std::string& line) {
 class ScopedIdentifier {
  public:
   ScopedIdentifier() : identifier_(fresh_test_identifier()), names_(instance_names(identifier_)) {
-    SetEnvironmentVariableW(kIdentifierVariable, to_wide_string(identifier_).data());
+    SetEnvironmentVariableW(kIdentifierVariable, appshell::win32::to_wide_string(identifier_).data());
   }
   ~ScopedIdentifier() { SetEnvironmentVariableW(kIdentifierVariable, nullptr); }
   const InstanceNames& names() const { return names_; }
@@ -56,7 +55,7 @@ class ScopedIdentifier {
 };
 
 HWND find_instance_window(const InstanceNames& names) {
-  return FindWindowW(to_wide_string(names.window_class).data(), to_wide_string(names.window_title).data());
+  return FindWindowW(appshell::win32::to_wide_string(names.window_class).data(), appshell::win32::to_wide_string(names.window_title).data());
 }
 
 // The instance window of process `pid`, once it is there.
@@ -94,7 +93,7 @@ std::vector<std::string> lines_starting(const std::string& output, const std::st
 TEST(InstanceLaunch, ALaterLaunchHandsOverAndTheNextAfterQuitIsFirstAgain) {
   ScopedIdentifier id;
   const std::wstring folder = program_folder();
-  const std::string own = appshell::from_wide(own_program());
+  const std::string own = appshell::win32::from_wide(own_program());
 
   ChildLaunch first(L"", folder);
   HWND window = wait_for_instance_window(id.names(), first.id());
@@ -122,7 +121,7 @@ TEST(InstanceLaunch, ALaterLaunchHandsOverAndTheNextAfterQuitIsFirstAgain) {
   EXPECT_EQ(first.finish(), 0u) << first.output();
   const std::string& out = first.output();
   EXPECT_THAT(lines_starting(out, "set up: "), ElementsAre("later plugin", "step, role first")) << out;
-  EXPECT_THAT(lines_starting(out, "hand-over directory: "), ElementsAre(appshell::from_wide(folder), "C:\\", appshell::from_wide(folder)));
+  EXPECT_THAT(lines_starting(out, "hand-over directory: "), ElementsAre(appshell::win32::from_wide(folder), "C:\\", appshell::win32::from_wide(folder)));
   EXPECT_THAT(lines_starting(out, "hand-over arguments: "),
               ElementsAre(own + "|--gtest_filter=ChildLaunch.DISABLED_Run|--gtest_also_run_disabled_tests|alpha|with|bar|",
                           own + "|--gtest_filter=ChildLaunch.DISABLED_Run|--gtest_also_run_disabled_tests",
@@ -141,7 +140,7 @@ TEST(InstanceLaunch, ALaterLaunchHandsOverAndTheNextAfterQuitIsFirstAgain) {
 TEST(InstanceLaunch, TheMutexWithoutAWindowMeansRunningStandalone) {
   ScopedIdentifier id;
   // Held by this test, as by a first instance whose window is not there (or no more).
-  const std::vector<wchar_t> mutex_name = to_wide_string(id.names().mutex);
+  const std::vector<wchar_t> mutex_name = appshell::win32::to_wide_string(id.names().mutex);
   InstanceMutex held(CreateMutexW(nullptr, TRUE, mutex_name.data()));
   ASSERT_NE(held.handle(), nullptr);
 
@@ -158,7 +157,7 @@ TEST(InstanceLaunch, TheMutexWithoutAWindowMeansRunningStandalone) {
 class HungInstanceWindow {
  public:
   explicit HungInstanceWindow(const InstanceNames& names)
-      : class_name_(to_wide_string(names.window_class)), title_(to_wide_string(names.window_title)) {
+      : class_name_(appshell::win32::to_wide_string(names.window_class)), title_(appshell::win32::to_wide_string(names.window_title)) {
     thread_ = std::thread([this] {
       WNDCLASSEXW window_class{};
       window_class.cbSize = sizeof window_class;
@@ -194,7 +193,7 @@ class HungInstanceWindow {
 
 TEST(InstanceLaunch, AHungFirstInstanceDoesNotKeepALaterLaunchWaiting) {
   ScopedIdentifier id;
-  const std::vector<wchar_t> mutex_name = to_wide_string(id.names().mutex);
+  const std::vector<wchar_t> mutex_name = appshell::win32::to_wide_string(id.names().mutex);
   InstanceMutex held(CreateMutexW(nullptr, TRUE, mutex_name.data()));
   ASSERT_NE(held.handle(), nullptr);
   HungInstanceWindow hung(id.names());
@@ -243,7 +242,7 @@ TEST(ChildLaunch, DISABLED_Run) {
     return appshell::Status{};
   });
   appshell::AppContext context;
-  context.settings.identifier = appshell::from_wide(identifier);
+  context.settings.identifier = appshell::win32::from_wide(identifier);
   auto app = std::move(builder).build(std::move(context));
   ASSERT_TRUE(app) << app.error().description;
   appshell::Status ran = app->run({});

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "appshell/mock.hpp"
-#include "cleanup/wide_string.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "single_instance/instance_mutex.hpp"
 #include "single_instance/instance_window.hpp"
 #include "support/test_identifier.hpp"
@@ -39,7 +39,7 @@ appshell::App mock_app(std::string identifier, std::optional<appshell::Plugin> p
 }
 
 HWND find_instance_window(const InstanceNames& names) {
-  return FindWindowW(to_wide_string(names.window_class).data(), to_wide_string(names.window_title).data());
+  return FindWindowW(appshell::win32::to_wide_string(names.window_class).data(), appshell::win32::to_wide_string(names.window_title).data());
 }
 
 LRESULT send_copydata(HWND window, ULONG_PTR tag, const std::string& bytes) {
@@ -135,7 +135,7 @@ TEST(InstanceWindow, TheSetUpKeepsMutexAndWindowAndTheExitEventGivesBothUp) {
   EXPECT_EQ(find_instance_window(names), nullptr);
   EXPECT_EQ(alive.use_count(), 1);
   // Released and closed: with no handle left the name is gone, and a new mutex is made.
-  const std::vector<wchar_t> mutex_name = to_wide_string(names.mutex);
+  const std::vector<wchar_t> mutex_name = appshell::win32::to_wide_string(names.mutex);
   HANDLE again = CreateMutexW(nullptr, FALSE, mutex_name.data());
   const DWORD error = GetLastError();
   ASSERT_NE(again, nullptr);

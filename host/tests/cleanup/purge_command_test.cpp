@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cleanup/wide_string.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace quenloft {
 namespace {
@@ -76,9 +76,9 @@ TEST(WideString, EndsInExactlyOneZeroUnit) {
            Case{"\xC3\xA9\xF0\x9F\x98\x80", {0xE9, 0xD83D, 0xDE00, 0}},
            Case{"a\xFF", {L'a', 0xFFFD, 0}},
        }) {
-    EXPECT_EQ(to_wide_string(c.text), c.wide) << c.text;
+    EXPECT_EQ(appshell::win32::to_wide_string(c.text), c.wide) << c.text;
   }
-  EXPECT_EQ(to_wide_string(purge_parameters()).size(), 904u);
+  EXPECT_EQ(appshell::win32::to_wide_string(purge_parameters()).size(), 904u);
 }
 
 }  // namespace

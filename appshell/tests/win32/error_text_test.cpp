@@ -1,4 +1,4 @@
-#include "overlay/system_error_text.hpp"
+#include "appshell/win32/error_text.hpp"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -7,9 +7,9 @@
 #include <cwctype>
 #include <string>
 
-#include "appshell/wide_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 
-namespace quenloft {
+namespace appshell::win32 {
 namespace {
 
 constexpr std::uint32_t kNtFacilityBit = 0x10000000;
@@ -31,7 +31,7 @@ SystemMessage format_message(DWORD code, HMODULE source) {
   if (length == 0) return {false, {}, GetLastError()};
   std::wstring text(buffer, length);
   while (!text.empty() && std::iswspace(text.back())) text.pop_back();
-  return {true, appshell::from_wide(text), 0};
+  return {true, from_wide(text), 0};
 }
 
 std::string expected_text(std::uint32_t code, HMODULE source, DWORD lookup) {
@@ -75,4 +75,4 @@ TEST(SystemErrorText, TheNtBitIsLookedUpWithoutItInNtdll) {
 }
 
 }  // namespace
-}  // namespace quenloft
+}  // namespace appshell::win32

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fake_shutdown_run.hpp"
-#include "overlay/system_error_text.hpp"
+#include "appshell/win32/error_text.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace quenloft {
@@ -46,7 +46,7 @@ TEST(ProgramLaunch, AFileThatIsNoProgramGivesTheSystemsText) {
   const CommandResult result = launch_program("shutdown", kArguments, folders);
   ASSERT_FALSE(result.ok());
   const std::string& text = result.error().text;
-  EXPECT_EQ(text, system_error_text(ERROR_BAD_EXE_FORMAT));
+  EXPECT_EQ(text, appshell::win32::system_error_text(ERROR_BAD_EXE_FORMAT));
   const std::string suffix = " (os error 193)";
   ASSERT_GT(text.size(), suffix.size());
   EXPECT_EQ(text.substr(text.size() - suffix.size()), suffix);

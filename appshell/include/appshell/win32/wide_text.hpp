@@ -4,10 +4,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "appshell/utf8.hpp"
 
-namespace appshell {
+namespace appshell::win32 {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "for Windows code only: wchar_t must be UTF-16");
 
@@ -20,4 +21,11 @@ inline std::string from_wide(std::wstring_view text) {
   return utf8::from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
-}  // namespace appshell
+// The text as UTF-16 code units followed by exactly one 0 unit: for the calls that take a
+// writable buffer, or a list of strings each ended by its 0.
+inline std::vector<wchar_t> to_wide_string(std::string_view text) {
+  const std::wstring wide = to_wide(text);
+  return std::vector<wchar_t>(wide.c_str(), wide.c_str() + wide.size() + 1);
+}
+
+}  // namespace appshell::win32

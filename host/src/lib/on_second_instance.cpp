@@ -1,5 +1,6 @@
+#include "lib/on_second_instance.hpp"
+
 #include "overlay/countdown.hpp"
-#include "single_instance/single_instance.hpp"
 
 namespace quenloft {
 

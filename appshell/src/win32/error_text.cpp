@@ -1,0 +1,80 @@
+#include "appshell/win32/error_text.hpp"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "appshell/win32/wide_text.hpp"
+
+namespace appshell::win32 {
+namespace {
+
+constexpr DWORD kNtFacilityBit = 0x10000000;
+constexpr DWORD kMessageCapacity = 2048;  // UTF-16 units
+
+bool is_white_space(wchar_t c) {
+  switch (c) {
+    case u'\t': case u'\n': case u'\v': case u'\f': case u'\r': case u' ':
+    case u'\u0085': case u'\u00A0': case u'\u1680': case u'\u2028': case u'\u2029':
+    case u'\u202F': case u'\u205F': case u'\u3000':
+      return true;
+    default:
+      return c >= u'\u2000' && c <= u'\u200A';
+  }
+}
+
+// The system's message table entry for `code`, trimmed; nullopt when it has none, with
+// FormatMessageW's own error left as the thread's last error.
+std::optional<std::string> message_for(DWORD code) {
+  DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  HMODULE source = nullptr;
+  DWORD lookup = code;
+  if ((code & kNtFacilityBit) != 0) {
+    // An NTSTATUS carried in a Win32 error: its text is in NTDLL's table, under the
+    // status without the facility bit. NTDLL is in every process, so it is never loaded.
+    source = GetModuleHandleW(L"NTDLL.DLL");
+    if (source != nullptr) {
+      lookup = code & ~kNtFacilityBit;
+      flags |= FORMAT_MESSAGE_FROM_HMODULE;
+    }
+  }
+
+  std::array<wchar_t, kMessageCapacity> buffer{};
+  const DWORD length = FormatMessageW(flags, source, lookup, 0, buffer.data(), kMessageCapacity, nullptr);
+  if (length == 0) return std::nullopt;
+  std::wstring_view message(buffer.data(), length);
+  while (!message.empty() && is_white_space(message.back())) message.remove_suffix(1);
+  return from_wide(message);
+}
+
+}  // namespace
+
+std::string system_error_message(std::uint32_t code) {
+  if (auto message = message_for(code)) return *message;
+  const DWORD failure = GetLastError();
+  return "OS Error " + std::to_string(code) + " (FormatMessageW() returned error " + std::to_string(failure) + ")";
+}
+
+std::string system_error_text(std::uint32_t code) {
+  return system_error_message(code) + " (os error " + std::to_string(code) + ")";
+}
+
+std::string last_error_text(std::string_view what) {
+  const DWORD code = GetLastError();
+  std::string text = std::string(what) + " failed (error " + std::to_string(code) + ")";
+  if (auto message = message_for(code); message && !message->empty()) text += ": " + *message;
+  return text;
+}
+
+Error last_error(std::string_view what) { return make_error(ErrorKind::System, last_error_text(what)); }
+
+std::string hresult_text(HRESULT result) {
+  std::array<char, 32> hex{};
+  std::snprintf(hex.data(), hex.size(), "HRESULT 0x%08lX", static_cast<unsigned long>(result));
+  // A Win32 error carried in an HRESULT has its own text under the bare code.
+  const DWORD code = HRESULT_FACILITY(result) == FACILITY_WIN32 ? HRESULT_CODE(result) : static_cast<DWORD>(result);
+  if (auto message = message_for(code); message && !message->empty()) return *message + " (" + hex.data() + ")";
+  return hex.data();
+}
+
+}  // namespace appshell::win32

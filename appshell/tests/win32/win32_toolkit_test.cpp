@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "appshell/win32/com_ptr.hpp"
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/handles.hpp"
+
+namespace appshell::win32 {
+namespace {
+
+// Counts its references the way a COM object does, and answers only for IUnknown.
+class CountedObject final : public IUnknown {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!IsEqualIID(iid, __uuidof(IUnknown))) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    *out = static_cast<IUnknown*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+  ULONG STDMETHODCALLTYPE Release() override { return --references; }
+
+  ULONG references = 1;
+};
+
+TEST(ComPtr, HoldsExactlyOneReferenceEachOwner) {
+  CountedObject object;
+  {
+    ComPtr<IUnknown> first(&object);  // adopts the creation's reference
+    EXPECT_EQ(object.references, 1u);
+    ComPtr<IUnknown> copy = first;
+    EXPECT_EQ(object.references, 2u);
+    ComPtr<IUnknown> moved = std::move(copy);
+    EXPECT_EQ(object.references, 2u);
+    EXPECT_FALSE(copy);  // NOLINT: a moved-from pointer is empty by contract
+    ComPtr<IUnknown> queried = moved.as<IUnknown>();
+    EXPECT_EQ(object.references, 3u);
+    moved = queried;  // another owner of the same object: one taken, one given back
+    EXPECT_EQ(object.references, 3u);
+    *queried.put() = nullptr;  // an out-parameter that writes nothing leaves it empty
+    EXPECT_EQ(object.references, 2u);
+    EXPECT_FALSE(queried);
+  }
+  EXPECT_EQ(object.references, 0u);
+}
+
+TEST(ComPtr, MissingInterfaceGivesAnEmptyPointer) {
+  CountedObject object;
+  ComPtr<IUnknown> owner(&object);
+  EXPECT_FALSE(owner.as<IClassFactory>());
+  EXPECT_EQ(object.references, 1u);
+  IUnknown* raw = owner.detach();
+  EXPECT_EQ(raw, &object);
+  EXPECT_FALSE(owner);
+  EXPECT_EQ(object.references, 1u);
+}
+
+TEST(UniqueHandle, FailedOpensOwnNothingAndOwnedHandlesAreClosed) {
+  EXPECT_FALSE(own_handle(nullptr));
+  EXPECT_FALSE(own_handle(INVALID_HANDLE_VALUE));
+
+  HANDLE raw = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(raw, nullptr);
+  {
+    UniqueHandle event = own_handle(raw);
+    DWORD flags = 0;
+    EXPECT_TRUE(GetHandleInformation(raw, &flags));
+  }
+  DWORD flags = 0;
+  EXPECT_FALSE(GetHandleInformation(raw, &flags));
+}
+
+TEST(ErrorText, HresultsCarryTheirMessageAndTheirHexadecimalForm) {
+  EXPECT_EQ(hresult_text(E_ACCESSDENIED), "Access denied. (HRESULT 0x80070005)");
+  EXPECT_EQ(hresult_text(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)), "File not found. (HRESULT 0x80070002)");
+  // A code no message table knows.
+  EXPECT_EQ(hresult_text(static_cast<HRESULT>(0xA0FE1234)), "HRESULT 0xA0FE1234");
+}
+
+TEST(ErrorText, LastErrorNamesTheCallAndIsOfKindSystem) {
+  SetLastError(ERROR_ACCESS_DENIED);
+  const Error error = last_error("OpenThing");
+  EXPECT_EQ(error.kind, ErrorKind::System);
+  EXPECT_EQ(error.description, "OpenThing failed (error 5): Access denied.");
+}
+
+}  // namespace
+}  // namespace appshell::win32
