@@ -5,7 +5,9 @@
 // changes nothing; and the table lookup finds a key only as itself.
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "appshell/asset_protocol.hpp"
@@ -21,13 +23,18 @@ namespace {
 
 void require(bool holds, const char* what) { fuzz::require(holds, "asset request fuzz", what); }
 
+// Each file is decoded once here, so a run pays only for the protocol's own decoding.
 struct Table {
   appshell::EmbeddedAssets assets;
+  std::map<std::string_view, std::vector<std::uint8_t>> files;
   bool has_index = false;
 
   explicit Table(appshell::AssetTable table) : assets{table, appshell::default_asset_operations()} {
     for (const appshell::AssetEntry& row : assets.operations->iterate_assets(table)) {
       require(assets.table.entries.find(row.key) == &row, "a key of the table is not found in its own slot");
+      auto whole = appshell::decode_brotli(row.compressed);
+      require(whole.has_value(), "a file of the table does not decode");
+      files.emplace(row.key, std::move(*whole));
       has_index = has_index || row.key == "/index.html";
     }
   }
@@ -58,10 +65,9 @@ void check(const Table& t, std::string_view path) {
     require(!t.has_index, "a table with an index page answered not found");
     return;
   }
-  const appshell::AssetEntry* row = table.entries.find(served->key);
-  require(row != nullptr, "a file that is not in the table was served");
-  const auto whole = appshell::decode_brotli(row->compressed);
-  require(whole && *whole == served->body, "a file was not served whole");
+  const auto file = t.files.find(served->key);
+  require(table.entries.find(served->key) != nullptr && file != t.files.end(), "a file that is not in the table was served");
+  require(file->second == served->body, "a file was not served whole");
   require(served->content_type == appshell::asset_content_type(served->key, served->body),
           "a file was served with another type");
 

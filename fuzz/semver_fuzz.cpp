@@ -26,7 +26,7 @@ const std::regex& grammar() {
 
 // std::regex matches by recursion, one level per character or so: long texts would run out
 // of stack in the oracle, not in the parser.
-constexpr std::size_t kLongestForTheGrammar = 200;
+constexpr std::size_t kLongestForTheGrammar = 256;
 
 }  // namespace
 
