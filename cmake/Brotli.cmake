@@ -1,14 +1,10 @@
-# The reference Brotli library. An installed package is preferred; otherwise (always for
-# the Windows build) its sources come from the npm package iltorb 2.4.5, which ships
-# brotli 1.0.7 under brotli/c/. The package is fetched into the build tree with npm and
-# checked against its published integrity before a line of it is compiled.
+# The reference Brotli library, one version for both builds: the one Debian has installed
+# here (libbrotli-dev). Natively the installed package is used as it is. Where it cannot be
+# (always for the Windows build) the same version's Debian source package is fetched with
+# apt's own source download into the build tree (see fetch-debian-source.sh) and compiled.
 #
 # Targets: brotli::dec (decoder) everywhere; brotli::enc (encoder) where it is needed
 # by the build-time tools, i.e. in the native build.
-
-set(QUENLOFT_ILTORB_VERSION "2.4.5")
-set(QUENLOFT_ILTORB_INTEGRITY
-    "sha512-EMCMl3LnnNSZJS5QrxyZmMTaAC4+TJkM5woD+xbpm9RB+mFYCr7C05GFE3TEGCsVQSVHmjX+3sf5AiwsylNInQ==")
 
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(PkgConfig QUIET)
@@ -18,35 +14,51 @@ if(NOT CMAKE_CROSSCOMPILING)
   endif()
 endif()
 
+# QUENLOFT_BROTLI_VERSION: the library's own version ("1.0.9"), which the tests hold the
+# linked decoder to.
 if(BROTLIDEC_FOUND AND BROTLIENC_FOUND)
+  set(QUENLOFT_BROTLI_VERSION "${BROTLIDEC_VERSION}")
   add_library(brotli::dec ALIAS PkgConfig::BROTLIDEC)
   add_library(brotli::enc ALIAS PkgConfig::BROTLIENC)
   return()
 endif()
 
-set(_pkg_dir "${CMAKE_BINARY_DIR}/_deps/iltorb")
-set(_tarball "${_pkg_dir}/iltorb-${QUENLOFT_ILTORB_VERSION}.tgz")
-if(NOT EXISTS "${_pkg_dir}/package/brotli/c/dec/decode.c")
-  file(MAKE_DIRECTORY "${_pkg_dir}")
-  find_program(NPM npm REQUIRED)
-  execute_process(COMMAND "${NPM}" pack "iltorb@${QUENLOFT_ILTORB_VERSION}" --silent
-                  WORKING_DIRECTORY "${_pkg_dir}" RESULT_VARIABLE _rc OUTPUT_QUIET)
-  if(NOT _rc EQUAL 0 OR NOT EXISTS "${_tarball}")
-    message(FATAL_ERROR "npm pack iltorb@${QUENLOFT_ILTORB_VERSION} failed")
+# The source package version behind the installed library (a binary rebuild's "+bN" is not
+# part of it).
+execute_process(COMMAND dpkg-query -W "-f=\${source:Version}" libbrotli-dev
+                OUTPUT_VARIABLE _installed RESULT_VARIABLE _rc ERROR_QUIET)
+if(NOT _rc EQUAL 0 OR _installed STREQUAL "")
+  message(FATAL_ERROR "libbrotli-dev is not installed: its version is the one both builds use (scripts/setup-debian.sh)")
+endif()
+set(QUENLOFT_BROTLI_DEBIAN_VERSION "${_installed}")
+string(REGEX REPLACE "^[0-9]+:" "" QUENLOFT_BROTLI_VERSION "${_installed}")
+string(REGEX REPLACE "-[^-]*$" "" QUENLOFT_BROTLI_VERSION "${QUENLOFT_BROTLI_VERSION}")
+
+set(_deps "${CMAKE_BINARY_DIR}/_deps/brotli")
+set(_src "${_deps}/src")
+set(_stamp "${_src}/.debian-source")
+set(_wanted "brotli ${QUENLOFT_BROTLI_DEBIAN_VERSION}")
+set(_have "")
+if(EXISTS "${_stamp}")
+  file(STRINGS "${_stamp}" _have LIMIT_COUNT 1)
+endif()
+if(NOT _have STREQUAL _wanted)
+  message(STATUS "Brotli: fetching Debian's source package ${_wanted}")
+  execute_process(COMMAND "${CMAKE_CURRENT_LIST_DIR}/fetch-debian-source.sh" "${_deps}/apt" brotli
+                          "${QUENLOFT_BROTLI_DEBIAN_VERSION}" "${_src}"
+                  RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "Brotli: Debian's source package ${_wanted} could not be fetched")
   endif()
-  execute_process(COMMAND sh -c "openssl dgst -sha512 -binary '${_tarball}' | base64 -w0"
-                  OUTPUT_VARIABLE _digest RESULT_VARIABLE _rc)
-  if(NOT _rc EQUAL 0 OR NOT "sha512-${_digest}" STREQUAL QUENLOFT_ILTORB_INTEGRITY)
-    file(REMOVE "${_tarball}")
-    message(FATAL_ERROR "iltorb ${QUENLOFT_ILTORB_VERSION}: integrity mismatch (got sha512-${_digest})")
-  endif()
-  file(ARCHIVE_EXTRACT INPUT "${_tarball}" DESTINATION "${_pkg_dir}" PATTERNS "package/brotli/c/*")
 endif()
 
-set(_c "${_pkg_dir}/package/brotli/c")
+set(_c "${_src}/c")
 file(GLOB _common "${_c}/common/*.c")
 file(GLOB _dec "${_c}/dec/*.c")
 file(GLOB _enc "${_c}/enc/*.c")
+if(NOT _common OR NOT _dec OR NOT _enc)
+  message(FATAL_ERROR "Brotli: ${_src} does not hold the library's sources")
+endif()
 
 add_library(brotli_common STATIC ${_common})
 target_include_directories(brotli_common SYSTEM PUBLIC "${_c}/include")

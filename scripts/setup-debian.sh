@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  cmake ninja-build g++ pkg-config openssl
+  cmake ninja-build g++ pkg-config openssl dpkg-dev
   g++-mingw-w64-x86-64-posix
   wine wine64
   xvfb xauth
