@@ -33,6 +33,7 @@ void notify(const FolderWalkHook& hook, FolderWalkStep step, const FolderEntry& 
 void clear_open_folder(HANDLE top, const FolderWalkHook& hook) {
   std::optional<std::vector<FolderEntry>> top_entries = list_folder_entries(top);
   if (!top_entries) return;
+  HandleDeleter delete_entry;
   std::vector<OpenFolder> stack;
   stack.push_back(OpenFolder{UniqueHandle(), std::move(*top_entries)});
 
@@ -40,7 +41,7 @@ void clear_open_folder(HANDLE top, const FolderWalkHook& hook) {
     OpenFolder& current = stack.back();
     if (current.next == current.entries.size()) {
       // The top has no handle of its own here: it stays.
-      if (current.handle) (void)delete_by_handle(current.handle.get(), current.attributes);
+      if (current.handle) (void)delete_entry(current.handle.get(), current.attributes);
       stack.pop_back();
       continue;
     }
@@ -54,7 +55,7 @@ void clear_open_folder(HANDLE top, const FolderWalkHook& hook) {
 
     // The handle is the link itself: deleting it leaves the target alone.
     if (has(opened->attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
-      (void)delete_by_handle(opened->handle.get(), opened->attributes);
+      (void)delete_entry(opened->handle.get(), opened->attributes);
       continue;
     }
     // Not the object that was listed: it was swapped since, perhaps for a link that the
@@ -65,14 +66,14 @@ void clear_open_folder(HANDLE top, const FolderWalkHook& hook) {
     if (has(entry.attributes, FILE_ATTRIBUTE_REPARSE_POINT)) continue;
 
     if (!has(opened->attributes, FILE_ATTRIBUTE_DIRECTORY)) {
-      (void)delete_by_handle(opened->handle.get(), opened->attributes);
+      (void)delete_entry(opened->handle.get(), opened->attributes);
       continue;
     }
     notify(hook, FolderWalkStep::Opened, entry);
     std::optional<std::vector<FolderEntry>> entries = list_folder_entries(opened->handle.get());
     if (!entries) {
       // Unlistable but perhaps empty: the delete decides.
-      (void)delete_by_handle(opened->handle.get(), opened->attributes);
+      (void)delete_entry(opened->handle.get(), opened->attributes);
       continue;
     }
     stack.push_back(OpenFolder{std::move(opened->handle), std::move(*entries), 0, opened->attributes});

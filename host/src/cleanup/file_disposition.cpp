@@ -17,12 +17,15 @@ bool set_attributes(HANDLE handle, DWORD attributes) {
 
 }  // namespace
 
-bool delete_by_handle(HANDLE handle, DWORD attributes) {
-  FILE_DISPOSITION_INFO_EX extended{};
-  extended.Flags = FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS |
-                   FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE;
-  if (SetFileInformationByHandle(handle, kFileDispositionInfoEx, &extended, sizeof extended)) return true;
-  if (!is_unsupported_request(GetLastError())) return false;
+bool HandleDeleter::operator()(HANDLE handle, DWORD attributes) {
+  if (!extended_refused_) {
+    FILE_DISPOSITION_INFO_EX extended{};
+    extended.Flags = FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS |
+                     FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE;
+    if (SetFileInformationByHandle(handle, kFileDispositionInfoEx, &extended, sizeof extended)) return true;
+    if (!is_unsupported_request(GetLastError())) return false;
+    extended_refused_ = true;
+  }
   if (mark(handle)) return true;
   if (GetLastError() != ERROR_ACCESS_DENIED || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return false;
 

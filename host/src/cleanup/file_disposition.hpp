@@ -16,11 +16,19 @@ inline bool is_unsupported_request(DWORD error) {
          error == ERROR_CALL_NOT_IMPLEMENTED;
 }
 
-// Deletes what the handle was opened on (it needs DELETE access; FILE_WRITE_ATTRIBUTES too
+// Deletes what a handle was opened on (it needs DELETE access; FILE_WRITE_ATTRIBUTES too
 // for a read-only one on older systems); it goes when the last handle closes. POSIX
 // semantics where the system has them, so the name goes at once and the parent can be
-// removed right after. `attributes` are the handle's own; a read-only attribute cleared for
-// the delete is put back when the delete still fails. False when it stays.
-bool delete_by_handle(HANDLE handle, DWORD attributes);
+// removed right after. One deleter serves one walk: once the system has refused the
+// extended disposition it is not asked again for every entry.
+class HandleDeleter {
+ public:
+  // `attributes` are the handle's own; a read-only attribute cleared for the delete is put
+  // back when the delete still fails. False when it stays.
+  bool operator()(HANDLE handle, DWORD attributes);
+
+ private:
+  bool extended_refused_ = false;
+};
 
 }  // namespace quenloft

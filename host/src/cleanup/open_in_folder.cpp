@@ -47,10 +47,18 @@ std::optional<OpenedEntry> open_in_folder(HANDLE folder, std::wstring_view name,
   if (!NT_SUCCESS(status)) return std::nullopt;
   UniqueHandle handle = own_handle(opened);
 
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(handle.get(), &information)) return std::nullopt;
-  const std::uint64_t file_id = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
-  return OpenedEntry{std::move(handle), information.dwFileAttributes, file_id};
+  // Two small queries rather than GetFileInformationByHandle, which asks for the volume too
+  // and costs Wine several times as much, for every entry.
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &basic, sizeof basic)) return std::nullopt;
+  struct {
+    LARGE_INTEGER IndexNumber;
+  } internal{};  // FILE_INTERNAL_INFORMATION, which the MinGW headers leave out
+  IO_STATUS_BLOCK io{};
+  if (!NT_SUCCESS(NtQueryInformationFile(handle.get(), &io, &internal, sizeof internal, FileInternalInformation))) {
+    return std::nullopt;
+  }
+  return OpenedEntry{std::move(handle), basic.FileAttributes, static_cast<std::uint64_t>(internal.IndexNumber.QuadPart)};
 }
 
 }  // namespace quenloft
