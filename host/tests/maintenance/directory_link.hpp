@@ -69,7 +69,8 @@ using WindowsNameOf = wchar_t*(CDECL*)(const char*);
 
 inline std::string unix_name_of(const std::filesystem::path& path) {
   const auto convert =
-      reinterpret_cast<UnixNameOf>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+      reinterpret_cast<UnixNameOf>(
+          reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
   if (convert == nullptr) return {};
   char* name = convert(std::filesystem::absolute(path).c_str());
   if (name == nullptr) return {};
@@ -83,15 +84,31 @@ inline std::string unix_name_of(const std::filesystem::path& path) {
 inline bool run_unix_program(const char* program, const std::vector<std::string>& arguments,
                              const std::function<bool()>& done) {
   const auto convert =
-      reinterpret_cast<WindowsNameOf>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name"));
+      reinterpret_cast<WindowsNameOf>(
+          reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
   if (convert == nullptr) return false;
   wchar_t* windows_name = convert(program);
   if (windows_name == nullptr) return false;
   const std::wstring application(windows_name);
   HeapFree(GetProcessHeap(), 0, windows_name);
 
+  // Wine splits the line back into the program's arguments by the Windows rules.
   std::string line = program;
-  for (const std::string& argument : arguments) line += " \"" + argument + "\"";
+  for (const std::string& argument : arguments) {
+    line += " \"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+      if (c == '\\') {
+        ++backslashes;
+        continue;
+      }
+      line.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+      backslashes = 0;
+      line += c;
+    }
+    line.append(backslashes * 2, '\\');
+    line += '"';
+  }
   std::wstring wide_line(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, nullptr, 0)), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, wide_line.data(), static_cast<int>(wide_line.size()));
   STARTUPINFOW startup{};
@@ -120,13 +137,16 @@ inline bool make_unix_link(const std::filesystem::path& link, const std::filesys
 }
 
 // Unix links cannot be removed from Windows code under Wine; a test takes its own away
-// before its scratch folder goes.
+// before its scratch folder goes. A link whose target has gone is invisible from here, so a
+// marker file written after the removal says when it is done.
 inline void remove_unix_link(const std::filesystem::path& link) {
+  const std::filesystem::path marker = link.parent_path() / (link.filename().wstring() + L".removed");
   const std::string unix_link = unix_name_of(link);
-  if (unix_link.empty()) return;
-  (void)run_unix_program("/bin/rm", {"-f", "--", unix_link}, [&] {
-    return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES;
-  });
+  const std::string unix_marker = unix_name_of(marker);
+  if (unix_link.empty() || unix_marker.empty()) return;
+  (void)run_unix_program("/bin/sh", {"-c", "rm -f -- \"$1\"; : > \"$2\"", "sh", unix_link, unix_marker},
+                         [&] { return GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES; });
+  DeleteFileW(marker.c_str());
 }
 
 enum class LinkMade {
@@ -156,9 +176,7 @@ class LinkJar {
   LinkJar(const LinkJar&) = delete;
   LinkJar& operator=(const LinkJar&) = delete;
   ~LinkJar() {
-    for (const std::filesystem::path& link : links_) {
-      if (is_link(link)) remove_unix_link(link);
-    }
+    for (const std::filesystem::path& link : links_) remove_unix_link(link);
   }
 
   LinkMade make(const std::filesystem::path& link, const std::filesystem::path& target) {
