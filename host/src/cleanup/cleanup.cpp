@@ -1,5 +1,7 @@
 #include "cleanup/cleanup.hpp"
 
+#include <string>
+
 #include "cleanup/cleanup_folders.hpp"
 #include "cleanup/elevated_launch.hpp"
 #include "cleanup/purge_command.hpp"
@@ -20,7 +22,9 @@ void free_up_space_with(const CleanupSteps& steps) {
   steps.empty_recycle_bin();
   steps.trim_working_sets();
   // A refused elevation or a missing PowerShell goes unnoticed: the launch is not checked.
-  steps.launch_elevated(kPurgeVerb, kPurgeProgram, purge_parameters());
+  // Without the system folder there is no PowerShell to trust.
+  const std::string program = purge_program_path();
+  if (!program.empty()) steps.launch_elevated(kPurgeVerb, program, purge_parameters());
 }
 
 }  // namespace quenloft

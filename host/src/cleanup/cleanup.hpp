@@ -17,7 +17,7 @@ struct CleanupSteps {
   std::function<void(std::string_view verb, std::string_view file, std::string_view parameters)> launch_elevated;
 
   // The system's own: the recycle bins of all drives, every process that can be opened,
-  // ShellExecuteW.
+  // ShellExecuteExW.
   static const CleanupSteps& real();
 };
 

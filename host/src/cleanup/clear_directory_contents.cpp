@@ -1,28 +1,25 @@
 #include "cleanup/clear_directory_contents.hpp"
 
-#include <string>
+#include <windows.h>
 
-#include "cleanup/delete_file.hpp"
-#include "cleanup/directory_listing.hpp"
-#include "cleanup/directory_tree.hpp"
-#include "cleanup/path_join.hpp"
+#include <vector>
+
+#include "cleanup/clear_open_folder.hpp"
 #include "appshell/win32/wide_text.hpp"
+#include "appshell/win32/handles.hpp"
 
 namespace quenloft {
 
-void clear_directory_contents(std::string_view folder) {
-  const std::vector<wchar_t> wide = appshell::win32::to_wide_string(folder);
-  const std::wstring path(wide.data());
-  const auto names = list_directory(path);
-  if (!names) return;
-  for (const std::wstring& name : *names) {
-    const std::wstring entry = join_path<wchar_t>(path, name);
-    if (is_directory_following_links(entry)) {
-      remove_directory_tree(entry);
-    } else {
-      delete_file(entry);
-    }
-  }
+void clear_directory_contents(std::string_view folder, const FolderWalkHook& hook) {
+  if (folder.empty()) return;
+  const std::vector<wchar_t> path = appshell::win32::to_wide_string(folder);
+  // The folder itself is opened by its path, following a link there as listing it by path
+  // did: it comes from the environment, not from inside a folder that others can write.
+  const appshell::win32::UniqueHandle top = appshell::win32::own_handle(CreateFileW(path.data(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!top) return;
+  clear_open_folder(top.get(), hook);
 }
 
 }  // namespace quenloft

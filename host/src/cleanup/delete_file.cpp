@@ -2,14 +2,11 @@
 
 #include <windows.h>
 
+#include "cleanup/file_disposition.hpp"
 #include "appshell/win32/handles.hpp"
 
 namespace quenloft {
 namespace {
-
-// The extended disposition class, 21 in the system's numbering. The MinGW headers only
-// declare it for a _WIN32_WINNT newer than the one this program builds for.
-constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
 
 // Marks the file for deletion past its read-only attribute; it goes when the handle closes.
 // Opened without backup semantics, so a directory cannot be opened and stays. Returns
@@ -23,11 +20,6 @@ bool mark_for_deletion(const std::wstring& path) {
   disposition.Flags = FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS |
                       FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE;
   return SetFileInformationByHandle(file.get(), kFileDispositionInfoEx, &disposition, sizeof disposition) != FALSE;
-}
-
-bool is_unsupported_request(DWORD error) {
-  return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
-         error == ERROR_CALL_NOT_IMPLEMENTED;
 }
 
 // Systems before Windows 10 1809, and Wine, do not take the extended disposition. There

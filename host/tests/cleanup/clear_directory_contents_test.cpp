@@ -1,5 +1,6 @@
 // Emptying a folder: everything inside goes, the folder stays, links go without their
-// targets, and what cannot be listed is passed over.
+// targets and are never entered (also when one takes an entry's place during the walk),
+// and what cannot be listed or opened is passed over.
 
 #include "cleanup/clear_directory_contents.hpp"
 
@@ -58,23 +59,122 @@ TEST(ClearDirectoryContents, HandlesNamesBeyondAscii) {
   EXPECT_TRUE(is_empty_folder(folder));
 }
 
-TEST(ClearDirectoryContents, RemovesLinksAndLeavesTheirTargetsFull) {
+// A cleared folder with links at the top and further down, all aimed at one full target
+// beside it, and plain entries around them.
+struct LinkedTree {
+  fs::path folder, target;
+  testing::LinkMade made = testing::LinkMade::Windows;
+
+  LinkedTree(const ScratchFolder& scratch, testing::LinkJar& links)
+      : folder(scratch.path() / "cleared"), target(scratch.path() / "target") {
+    write_file(target / "kept.txt");
+    write_file(target / "inner" / "kept.txt");
+    write_file(folder / "plain.txt");
+    write_file(folder / "sub" / "plain.txt");
+    for (const fs::path& link : {folder / "link", folder / "sub" / "link"}) {
+      const testing::LinkMade one = links.make(link, target);
+      if (one == testing::LinkMade::None || one == testing::LinkMade::Unix) made = one;
+      if (one == testing::LinkMade::None) return;
+    }
+  }
+
+  bool target_full() const { return fs::exists(target / "kept.txt") && fs::exists(target / "inner" / "kept.txt"); }
+};
+
+TEST(ClearDirectoryContents, NeverEntersALinkSoItsTargetKeepsItsContents) {
+  const ScratchFolder scratch;
+  testing::LinkJar links;
+  const LinkedTree tree(scratch, links);
+  if (tree.made == testing::LinkMade::None) GTEST_SKIP() << "this system makes no link to a directory at all";
+
+  clear_directory_contents(utf8_of(tree.folder));
+
+  EXPECT_TRUE(tree.target_full());
+  EXPECT_FALSE(fs::exists(tree.folder / "plain.txt"));
+  EXPECT_FALSE(fs::exists(tree.folder / "sub" / "plain.txt"));
+}
+
+TEST(ClearDirectoryContents, RemovesALinkAsItself) {
+  const ScratchFolder scratch;
+  testing::LinkJar links;
+  const LinkedTree tree(scratch, links);
+  if (tree.made != testing::LinkMade::Windows) {
+    GTEST_SKIP() << "this system makes neither directory symbolic links nor junctions; the Unix links made in their "
+                    "place are opened as their targets here, so no Windows program can remove them as themselves";
+  }
+
+  clear_directory_contents(utf8_of(tree.folder));
+
+  EXPECT_TRUE(is_empty_folder(tree.folder));
+  EXPECT_TRUE(tree.target_full());
+}
+
+TEST(ClearDirectoryContents, RemovesAFileLinkAndKeepsItsTarget) {
   const ScratchFolder scratch;
   const fs::path folder = scratch.path() / "cleared";
-  const fs::path target = scratch.path() / "target";
-  write_file(target / "kept.txt");
-  write_file(target / "inner" / "kept.txt");
-  fs::create_directories(folder / "sub");
-  if (!testing::make_directory_link(folder / "link", target) ||
-      !testing::make_directory_link(folder / "sub" / "link", target)) {
-    GTEST_SKIP() << "this system makes neither directory symbolic links nor junctions";
+  const fs::path target = write_file(scratch.path() / "target.txt", "kept");
+  fs::create_directories(folder);
+  const fs::path link = folder / "link.txt";
+  if (!CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+      !testing::is_link(link)) {
+    GTEST_SKIP() << "this system makes no file symbolic links that a Windows program can tell from files (under Wine a "
+                    "Unix link to a file shows as the file itself)";
   }
 
   clear_directory_contents(utf8_of(folder));
 
   EXPECT_TRUE(is_empty_folder(folder));
-  EXPECT_TRUE(fs::exists(target / "kept.txt"));
-  EXPECT_TRUE(fs::exists(target / "inner" / "kept.txt"));
+  EXPECT_EQ(testing::read_file(target), "kept");
+}
+
+// Someone who can write into a cleared folder swaps an entry for a link to elsewhere at
+// the moment that would hurt most: after the walk listed it, or after it opened it as a
+// folder and before it looks inside. The target must keep everything, the files of the
+// same names included, and the walk goes on with the rest.
+TEST(ClearDirectoryContents, AnEntrySwappedForALinkDuringTheWalkNeverReachesTheLinksTarget) {
+  struct Case {
+    const char* name;
+    FolderWalkStep step;
+    bool victim_is_folder;
+  };
+  for (const Case& c : {
+           Case{"folder swapped after listing", FolderWalkStep::Listed, true},
+           Case{"file swapped after listing", FolderWalkStep::Listed, false},
+           Case{"folder swapped after opening", FolderWalkStep::Opened, true},
+       }) {
+    SCOPED_TRACE(c.name);
+    const ScratchFolder scratch;
+    testing::LinkJar links;
+    const fs::path folder = scratch.path() / "cleared";
+    const fs::path target = scratch.path() / "target";
+    const fs::path victim = folder / "victim";
+    for (const char* name : {"inner.txt", "sub/inner.txt", "kept.txt"}) write_file(target / fs::path(name));
+    if (c.victim_is_folder) {
+      write_file(victim / "inner.txt");
+      write_file(victim / "sub" / "inner.txt");
+    } else {
+      write_file(victim);
+    }
+    write_file(folder / "a.txt");
+    write_file(folder / "z" / "z.txt");
+
+    bool swapped = false;
+    testing::LinkMade made = testing::LinkMade::None;
+    clear_directory_contents(utf8_of(folder), [&](FolderWalkStep step, std::wstring_view name) {
+      if (swapped || step != c.step || name != L"victim") return;
+      swapped = true;
+      if (!MoveFileW(victim.c_str(), (scratch.path() / "moved-away").c_str())) return;
+      made = links.make(victim, target);
+    });
+
+    ASSERT_TRUE(swapped) << "the walk never reached the victim at this step";
+    if (made == testing::LinkMade::None) GTEST_SKIP() << "this system makes no link to a directory at all";
+    for (const char* name : {"inner.txt", "sub/inner.txt", "kept.txt"}) {
+      EXPECT_TRUE(fs::exists(target / fs::path(name))) << name;
+    }
+    EXPECT_FALSE(fs::exists(folder / "a.txt"));
+    EXPECT_FALSE(fs::exists(folder / "z"));
+  }
 }
 
 TEST(ClearDirectoryContents, LeavesAFileInUseAndGoesOnWithTheRest) {
@@ -92,6 +192,47 @@ TEST(ClearDirectoryContents, LeavesAFileInUseAndGoesOnWithTheRest) {
   EXPECT_TRUE(fs::exists(busy));
   EXPECT_FALSE(fs::exists(folder / "zzz.txt"));
   EXPECT_FALSE(fs::exists(folder / "sub"));
+}
+
+// A folder held open without sharing cannot be opened for the walk: it stays whole.
+TEST(ClearDirectoryContents, LeavesAFolderInUseAndGoesOnWithTheRest) {
+  const ScratchFolder scratch;
+  const fs::path folder = scratch.path() / "cleared";
+  const fs::path busy = folder / "busy";
+  write_file(busy / "inside.txt");
+  write_file(folder / "zzz.txt");
+  write_file(folder / "sub" / "b.txt");
+  const HANDLE held =
+      CreateFileW(busy.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+  clear_directory_contents(utf8_of(folder));
+  CloseHandle(held);
+
+  EXPECT_TRUE(fs::exists(busy / "inside.txt"));
+  EXPECT_FALSE(fs::exists(folder / "zzz.txt"));
+  EXPECT_FALSE(fs::exists(folder / "sub"));
+}
+
+// Entries are reached through their parents' handles, so a tree deeper than any path the
+// system takes without the long-path prefix is cleared all the same.
+TEST(ClearDirectoryContents, ClearsATreeDeeperThanTheLongestPlainPath) {
+  const ScratchFolder scratch;
+  const fs::path folder = scratch.path() / "cleared";
+  std::wstring deep = L"\\\\?\\" + fs::absolute(folder).wstring();
+  ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+  for (int level = 0; level < 40; ++level) {
+    deep += L"\\level-" + std::to_wstring(level) + L"-xxxxxxxx";
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << level;
+  }
+  ASSERT_GT(deep.size(), 4u + MAX_PATH);
+  const HANDLE file = CreateFileW((deep + L"\\deepest.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+
+  clear_directory_contents(utf8_of(folder));
+
+  EXPECT_TRUE(is_empty_folder(folder));
 }
 
 TEST(ClearDirectoryContents, PassesOverWhatCannotBeListed) {

@@ -183,10 +183,18 @@ TEST_F(FreeUpSpace, GoesOnWhenNothingCanBeDeleted) {
   EXPECT_EQ(calls_, (std::vector<std::string>{"recycle bin", "trim", "launch"}));
 }
 
-TEST_F(FreeUpSpace, LaunchesThePurgeElevatedThroughPowerShell) {
+// By its full path: a bare name would be searched in the current folder first.
+TEST_F(FreeUpSpace, LaunchesThePurgeElevatedThroughPowerShellInTheSystemFolder) {
+  wchar_t system[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  ASSERT_LT(length, static_cast<UINT>(MAX_PATH));
+
   run();
+
   EXPECT_EQ(launch_.verb, "runas");
-  EXPECT_EQ(launch_.file, "powershell.exe");
+  EXPECT_EQ(launch_.file, testing::utf8_of(fs::path(std::wstring(system, length)) / "WindowsPowerShell" / "v1.0" /
+                                           "powershell.exe"));
   EXPECT_EQ(launch_.parameters.size(), 903u);
   EXPECT_TRUE(launch_.parameters.starts_with("-NoProfile -WindowStyle Hidden -EncodedCommand "));
 }
