@@ -8,11 +8,13 @@
 // QUENLOFT_STANDIN_PORT and ends when the program or the browser does.
 import { EventEmitter, once } from "node:events";
 import net from "node:net";
-import { spawn } from "node:child_process";
+import { spawn, execFile } from "node:child_process";
+import { promisify } from "node:util";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { LineChannel } from "./line_channel.mjs";
 
+const run = promisify(execFile);
 const S_OK = 0;
 const E_FAIL = -2147467259; // 0x80004005 as a signed 32-bit HRESULT
 
@@ -156,6 +158,7 @@ class View {
         height: bottom - top + frame.y,
       },
     });
+    await this.session.bridge.raiseBrowser();
   }
 
   async onRequest(route) {
@@ -426,6 +429,8 @@ class Session {
 }
 
 export class Bridge extends EventEmitter {
+  static count = 0;
+
   constructor({ headless = false, log = () => {}, chromiumArgs = [] } = {}) {
     super();
     this.setMaxListeners(0);
@@ -438,6 +443,7 @@ export class Bridge extends EventEmitter {
     this.session = null;
     this.sessions = [];
     this.journal = []; // every op, event and result, in order, for tests to read
+    this.windowClass = `quenloft-bridge-${process.pid}-${++Bridge.count}`;
     this.ended = false;
   }
 
@@ -468,12 +474,26 @@ export class Bridge extends EventEmitter {
     this.emit("change");
   }
 
+  // The program's own window (the web view's parent) is topmost and covers the same screen,
+  // so the browser's window is raised over it whenever it is shown; with a window manager it
+  // is also kept above, as the overlay itself is.
+  async raiseBrowser() {
+    if (this.headless || !process.env.DISPLAY) return;
+    const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--class", this.windowClass]).catch(() => ({
+      stdout: "",
+    }));
+    for (const id of stdout.split("\n").filter(Boolean)) {
+      await run("xdotool", ["windowraise", id]).catch(() => {});
+      await run("wmctrl", ["-i", "-r", id, "-b", "add,above"]).catch(() => {});
+    }
+  }
+
   ensureBrowser() {
     this.browserStarting ??= chromium
       .launch({
         executablePath: "/usr/bin/chromium",
         headless: this.headless,
-        args: [...CHROMIUM_ARGS, ...this.chromiumArgs],
+        args: [...CHROMIUM_ARGS, `--class=${this.windowClass}`, ...this.chromiumArgs],
       })
       .then((browser) => {
         this.browser = browser;
