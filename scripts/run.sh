@@ -12,7 +12,7 @@ wine_root="$PWD/build/run/wine"
 app="$PWD/build/run/app"
 records="$PWD/build/run/records"
 stand_in="$PWD/build/windows/tests/e2e/windows/recording_stand_in.exe"
-loader="$PWD/build/windows/tests/loader_standin/WebView2Loader.dll"
+loader="$PWD/build/windows/tests/loader_standin/dll/WebView2Loader.dll"
 for f in "$stand_in" "$loader"; do
   [ -f "$f" ] || { echo "missing $f: the Windows build makes it" >&2; exit 1; }
 done

@@ -56,6 +56,18 @@ function installWebviewChannel() {
   };
   if (!window.chrome) window.chrome = {};
   Object.defineProperty(window.chrome, "webview", { value: webview, enumerable: true });
+  // The program's own messages to the page arrive as the web view delivers them: a
+  // "message" event whose data is the string or the parsed JSON value.
+  Object.defineProperty(window, "__quenloftBridgeDeliver", {
+    value(data) {
+      const event = new MessageEvent("message", { data });
+      for (const { type, listener } of listeners.slice()) {
+        if (type !== "message") continue;
+        if (typeof listener === "function") listener.call(webview, event);
+        else listener?.handleEvent?.(event);
+      }
+    },
+  });
 }
 
 // WebView2's resource filters: "*" stands for any run of characters, nothing else is special.
@@ -103,7 +115,7 @@ class View {
       if (this.closed || !this.page || frame !== this.page.mainFrame()) return;
       const message = { event: "web_message", view: this.number, source: frame.url() };
       if (isString) message.message = text;
-      else message.json = text;
+      else message.json = JSON.parse(text);
       this.session.send(message);
     });
     await this.context.route("**/*", (route) => this.onRequest(route));
@@ -177,7 +189,7 @@ class View {
         return route.abort("aborted");
       }
     }
-    if (!this.filters.some((f) => f.test(uri))) {
+    if (!this.filters.some((f) => f.pattern.test(uri))) {
       // Nothing leaves the machine: what the program does not serve is not fetched.
       this.session.bridge.log(`view ${this.number}: refused ${request.method()} ${uri}`);
       return route.abort("blockedbyclient");
@@ -332,7 +344,24 @@ class Session {
         }
         case "add_resource_filter": {
           const view = this.view(message);
-          view?.filters.push(filterPattern(message.uri));
+          view?.filters.push({ uri: message.uri, context: message.context, pattern: filterPattern(message.uri) });
+          break;
+        }
+        case "remove_resource_filter": {
+          const view = this.view(message);
+          const i = view ? view.filters.findIndex((f) => f.uri === message.uri && f.context === message.context) : -1;
+          if (i >= 0) view.filters.splice(i, 1);
+          break;
+        }
+        case "navigate_to_string": {
+          const view = this.view(message);
+          view?.enqueue(() => view.page.setContent(message.html, { waitUntil: "load", timeout: 30000 }));
+          break;
+        }
+        case "post_web_message": {
+          const view = this.view(message);
+          const data = "message" in message ? message.message : message.json;
+          view?.enqueue(() => view.page.evaluate((d) => window.__quenloftBridgeDeliver?.(d), data));
           break;
         }
         case "set_visible": {

@@ -102,8 +102,20 @@ describe("bridge against a fake loader", { skip: noDisplay }, () => {
     const text = await loader.event((e) => e.event === "web_message" && "message" in e);
     assert.deepEqual(text, { event: "web_message", view: 1, source: `${ORIGIN}/page.html`, message: '{"cmd":"x"}' });
     const json = await loader.event((e) => e.event === "web_message" && "json" in e);
-    assert.equal(json.json, '{"not":"a string"}');
+    assert.deepEqual(json.json, { not: "a string" });
     assert.ok(!("message" in json));
+  });
+
+  test("the program's own messages reach the page's listeners as strings or values", async () => {
+    const page = bridge.view(1).page;
+    await page.evaluate(() => {
+      window.__received = [];
+      window.chrome.webview.addEventListener("message", (event) => window.__received.push(event.data));
+    });
+    loader.send({ op: "post_web_message", view: 1, message: "text" });
+    loader.send({ op: "post_web_message", view: 1, json: { n: [1, 2] } });
+    await bridge.waitFor(async () => (await page.evaluate(() => window.__received.length)) === 2);
+    assert.deepEqual(await page.evaluate(() => window.__received), ["text", { n: [1, 2] }]);
   });
 
   test("scripts run in the page's global scope and answer their JSON result", async () => {

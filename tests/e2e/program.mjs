@@ -20,7 +20,7 @@ const WINE_RUN = path.join(ROOT, "cmake", "wine-run.sh");
 const WINDOWS_BUILD = path.join(ROOT, "build", "windows");
 
 export const SHIPPED_EXE = path.join(WINDOWS_BUILD, "host", "quenloft.exe");
-export const STANDIN_LOADER = path.join(WINDOWS_BUILD, "tests", "loader_standin", "WebView2Loader.dll");
+export const STANDIN_LOADER = path.join(WINDOWS_BUILD, "tests", "loader_standin", "dll", "WebView2Loader.dll");
 export const RECORDING_STAND_IN = path.join(WINDOWS_BUILD, "tests", "e2e", "windows", "recording_stand_in.exe");
 export const TEST_WINDOW = path.join(WINDOWS_BUILD, "tests", "e2e", "windows", "test_window.exe");
 // Where a Windows program looks for PowerShell; in this run's own prefix it is the stand-in.
