@@ -551,9 +551,12 @@ export class Bridge extends EventEmitter {
     this.emit("change");
   }
 
-  // The view of the current run, by number (the overlay is the first).
-  view(number = 1) {
-    return this.session?.views.get(number);
+  // A view of the current run by number; without one, the newest (the program makes its web
+  // view again when the old one failed).
+  view(number) {
+    const views = this.session?.views;
+    if (!views) return undefined;
+    return number === undefined ? [...views.values()].at(-1) : views.get(number);
   }
 
   // Resolves once `predicate()` holds, checked on every change the bridge sees and every

@@ -24,7 +24,7 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
   let tray;
   let scratch;
   let program;
-  const page = () => bridge.view(1).page;
+  const page = () => bridge.view().page;
 
   const overlay = () =>
     page().evaluate(() => ({
@@ -34,20 +34,23 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
       // Where the browser really has the page: on the screen or moved off it.
       onScreen: window.screenX + window.outerWidth > 0 && window.screenY + window.outerHeight > 0,
       focused: document.hasFocus(),
+      // The page's own countdown state: a running tick timer.
+      ticking: intervalId !== null,
     }));
 
-  const shown = async () => bridge.view(1)?.visible && (await overlay()).onScreen;
-  const hidden = async () => !bridge.view(1).visible && !(await overlay()).onScreen;
+  const shown = async () => bridge.view()?.visible && (await overlay()).onScreen;
+  const hidden = async () => !bridge.view().visible && !(await overlay()).onScreen;
 
-  // Waits until the overlay is up and (re)started: visible, at 15 and with the given wording.
-  async function waitForArmed(title) {
+  // Waits until the overlay is up and (re)started: visible, counting from 15, with the given
+  // wording. (A cancel leaves the badge at 15 too, so the running timer is what tells.)
+  async function waitForArmed(title, timeout = 30000) {
     return bridge.waitFor(
       async () => {
         if (!(await shown())) return false;
         const state = await overlay();
-        return state.badge === "15" && state.title === title && state;
+        return state.ticking && state.badge === "15" && state.title === title && state;
       },
-      { what: `the overlay shown at 15 with "${title}"` },
+      { what: `the overlay shown at 15 with "${title}"`, timeout },
     );
   }
 
@@ -88,14 +91,15 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
   });
 
   test("start: the overlay comes up with its heading at 15, counts down and shuts down once at zero", async () => {
-    const first = await waitForArmed("Your PC is shutting down");
+    // The first start includes Wine's and the browser's.
+    const first = await waitForArmed("Your PC is shutting down", 120000);
     assert.equal(first.toggle, "Restart");
     assert.equal(new URL(page().url()).pathname, "/overlay.html");
     // The page's files came from the program, not from the source tree.
     const served = bridge.journal.filter((e) => e.kind === "op" && e.message.op === "resource_response");
     assert.ok(served.some((e) => e.message.status === 200 && /text\/html/i.test(e.message.headers)));
     await bridge.waitFor(async () => Number((await overlay()).badge) < 14, { what: "the countdown to tick" });
-    assert.equal(bridge.view(1).focused > 0, true);
+    assert.equal(bridge.view().focused > 0, true);
 
     assert.deepEqual(await waitForStarts(1), ["/s /t 0"]);
     assert.equal((await overlay()).badge, "0");
@@ -115,10 +119,10 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
     return waitForArmed("Your PC is shutting down");
   }
 
-  const ticking = () => page().evaluate(() => intervalId !== null && intervalId !== undefined);
+  const ticking = async () => (await overlay()).ticking;
 
   test("nothing acts twice: after the shut-down the picture and the toggle start nothing", async () => {
-    await page().click("#avatar");
+    await page().click(".avatar");
     await page().click("#toggle-action");
     await settle();
     assert.deepEqual(shutdownArgs(), ["/s /t 0"]);
@@ -140,7 +144,7 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
 
   test("the picture shuts down at once; the toggle does the other action at once", async () => {
     const before = shutdownArgs().length;
-    await page().click("#avatar");
+    await page().click(".avatar");
     assert.deepEqual((await waitForStarts(before + 1)).slice(before), ["/s /t 0"]);
 
     await rearmFromTray();
@@ -228,8 +232,14 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
     const purge = await until(() => scratch.starts("powershell")[0], { what: "the purge to reach the PowerShell stand-in" });
     await settle();
 
-    assert.deepEqual(fs.readdirSync(temp), []);
     assert.deepEqual(fs.readdirSync(inetCache), []);
+    // Wine shows a Unix link to a folder as a plain folder that its calls cannot remove, so the
+    // link itself may stay here; what must hold is that nothing was deleted through it.
+    assert.deepEqual(fs.readdirSync(temp).filter((name) => name !== "linked"), []);
+    if (fs.readdirSync(temp).includes("linked")) {
+      assert.equal(fs.readlinkSync(path.join(temp, "linked")), target);
+    }
+    assert.deepEqual(fs.readdirSync(target), ["keep.txt"]);
     assert.equal(fs.readFileSync(path.join(target, "keep.txt"), "utf8"), "kept");
     assert.deepEqual(fs.readdirSync(path.join(trash, "files")), []);
     const [, encoded] = purge.args.match(/-NoProfile -WindowStyle Hidden -EncodedCommand (\S+)/) || [];
