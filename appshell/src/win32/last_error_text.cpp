@@ -6,8 +6,7 @@
 
 namespace appshell::win32 {
 
-std::string last_error_text(std::string_view what) {
-  const DWORD code = GetLastError();
+std::string system_message(unsigned long code) {
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
@@ -17,8 +16,14 @@ std::string last_error_text(std::string_view what) {
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
     message.pop_back();
   }
+  return from_wide(message);
+}
+
+std::string last_error_text(std::string_view what) {
+  const DWORD code = GetLastError();
+  const std::string message = system_message(code);
   std::string text = std::string(what) + " failed (error " + std::to_string(code) + ")";
-  if (!message.empty()) text += ": " + from_wide(message);
+  if (!message.empty()) text += ": " + message;
   return text;
 }
 

@@ -1,0 +1,22 @@
+# cmake -DOBJDUMP=<objdump> -DDLL=<dll> -P system_imports_check.cmake
+# Fails when the DLL imports anything but Windows' own DLLs (a runtime linked dynamically
+# would have to be shipped beside every program that loads it).
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND "${OBJDUMP}" -p "${DLL}" OUTPUT_VARIABLE _dump RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" _imports "${_dump}")
+if(NOT _imports)
+  message(FATAL_ERROR "no imports found in ${DLL}")
+endif()
+set(_system kernel32.dll user32.dll ole32.dll oleaut32.dll ws2_32.dll msvcrt.dll advapi32.dll shlwapi.dll crypt32.dll)
+foreach(_line IN LISTS _imports)
+  string(REPLACE "DLL Name: " "" _name "${_line}")
+  string(STRIP "${_name}" _name)
+  string(TOLOWER "${_name}" _name)
+  if(NOT _name IN_LIST _system AND NOT _name MATCHES "^api-ms-win-")
+    message(FATAL_ERROR "${DLL} imports ${_name}, which is not a system DLL")
+  endif()
+  message(STATUS "imports ${_name}")
+endforeach()
