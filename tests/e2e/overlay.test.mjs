@@ -214,6 +214,7 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
       fs.writeFileSync(path.join(folder, "file.tmp"), "x");
       fs.writeFileSync(path.join(folder, "sub", "deeper", "file.tmp"), "x");
     }
+    fs.rmSync(path.join(temp, "linked"), { force: true }); // a link an earlier run left (never its target)
     fs.symlinkSync(target, path.join(temp, "linked"));
     // This run's own recycle bin: Wine keeps it in its home's freedesktop trash.
     const trash = path.join(WINE_ROOT, "home", ".local", "share", "Trash");
