@@ -88,8 +88,9 @@ export class Tray {
 
   // A real press and release of `button` over the icon's middle.
   async click(icon, button = 1) {
-    await xdotool("mousemove", "--sync", String(icon.x + Math.floor(icon.width / 2)), String(icon.y + Math.floor(icon.height / 2)));
-    await xdotool("click", String(button));
+    // One chain: XTEST delivers the move before the click. (--sync would wait for a move that
+    // never comes when the pointer is already there.)
+    await xdotool("mousemove", String(icon.x + Math.floor(icon.width / 2)), String(icon.y + Math.floor(icon.height / 2)), "click", String(button));
   }
 
   // The menu a right click on the icon opened: a small untitled window of the program.
@@ -114,8 +115,7 @@ export class Tray {
     await this.click(icon, 3);
     const menu = await this.waitForMenu();
     const row = menu.height / count;
-    await xdotool("mousemove", "--sync", String(menu.x + Math.floor(menu.width / 2)), String(menu.y + Math.floor(row * (index + 0.5))));
-    await xdotool("click", "1");
+    await xdotool("mousemove", String(menu.x + Math.floor(menu.width / 2)), String(menu.y + Math.floor(row * (index + 0.5))), "click", "1");
     return menu;
   }
 

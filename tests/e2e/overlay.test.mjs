@@ -85,6 +85,14 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
   });
 
   after(async () => {
+    // What went over the wire, kept beside the screenshot for when a run fails.
+    if (bridge) {
+      fs.mkdirSync(ARTIFACTS, { recursive: true });
+      fs.writeFileSync(
+        path.join(ARTIFACTS, "bridge-journal.jsonl"),
+        bridge.journal.map((e) => JSON.stringify({ at: e.at, kind: e.kind, ...e.message, body: undefined })).join("\n"),
+      );
+    }
     tray?.stop();
     await bridge?.close();
     await stopWine();
