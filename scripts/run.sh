@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Builds the program and runs it under Wine, in the build tree's own Wine prefix, with its
 # overlay page shown in Chromium through the bridge (tests/e2e/bridge.mjs), on your display
-# or, when none is set, on a virtual one. Power actions and the elevated clean-up reach only
-# recording stand-ins, never the system's programs.
+# or, when none is set, on a virtual one with a notification area. Power actions and the
+# elevated clean-up reach only recording stand-ins, never the system's programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup-debian.sh
-scripts/build.sh
+
+if [ "${1:-}" != "--on-display" ]; then
+  scripts/setup-debian.sh
+  scripts/build.sh
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "No display set: running on a virtual one (with a notification area)."
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --on-display --virtual
+  fi
+fi
 
 wine_root="$PWD/build/run/wine"
 app="$PWD/build/run/app"
@@ -18,7 +25,19 @@ for f in "$stand_in" "$loader"; do
 done
 
 cmake/wine-run.sh "$wine_root" --boot
-trap 'cmake/wine-run.sh "$wine_root" --stop' EXIT
+tray=""
+cleanup() {
+  cmake/wine-run.sh "$wine_root" --stop
+  [ -n "$tray" ] && kill "$tray" 2>/dev/null
+  return 0
+}
+trap cleanup EXIT
+if [ "${2:-}" = "--virtual" ]; then
+  trayer --edge bottom --align right --widthtype pixel --width 160 --heighttype pixel --height 32 \
+    --SetDockType false --transparent false >/dev/null 2>&1 &
+  tray=$!
+fi
+
 mkdir -p "$app" "$records"
 rm -f "$records"/*.start
 cp build/windows/host/quenloft.exe "$app/"
@@ -34,18 +53,9 @@ Power actions go to a stand-in shutdown.exe that only records what it was asked:
 Nothing shuts this machine down, restarts or hibernates it. The tray icon's menu has Quit.
 NOTE
 
-show() {
-  node tests/e2e/bridge.mjs cmake/wine-run.sh "$wine_root" "$app/quenloft.exe" || true
-  echo "Recorded starts of the stand-ins:"
-  for f in "$records"/*.start; do [ -e "$f" ] && tr '\n' ' ' < "$f" && echo; done
-  return 0
-}
-
-if [ -n "${DISPLAY:-}" ]; then
-  show
-else
-  echo "No display set: running on a virtual one (with a notification area)."
-  export -f show
-  export wine_root app records
-  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'trayer --edge bottom --align right --widthtype pixel --width 160 --heighttype pixel --height 32 --SetDockType false --transparent false >/dev/null 2>&1 & tray=$!; show; kill $tray'
-fi
+node tests/e2e/bridge.mjs cmake/wine-run.sh "$wine_root" "$app/quenloft.exe" || true
+echo "Recorded starts of the stand-ins:"
+for f in "$records"/*.start; do
+  [ -e "$f" ] && tr '\n' ' ' < "$f" && echo
+done
+exit 0
