@@ -7,10 +7,10 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { Bridge } from "./bridge.mjs";
-import { Tray, screenshot } from "./desktop.mjs";
+import { Tray, pressKeys, screenshot } from "./desktop.mjs";
 import {
-  ARTIFACTS, E2E_BUILD, Program, Scratch, TEST_WINDOW, WINE_ROOT, WINE_USER, bootWine, missingPieces, stopWine,
-  until, wine, windowsPath,
+  ARTIFACTS, E2E_BUILD, Program, Scratch, TEST_WINDOW, WINE_ROOT, bootWine, missingPieces, programEnvironment,
+  stopWine, unixPath, until, wine, windowsPath,
 } from "./program.mjs";
 
 const skip = missingPieces();
@@ -108,6 +108,7 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
     assert.ok(served.some((e) => e.message.status === 200 && /text\/html/i.test(e.message.headers)));
     await bridge.waitFor(async () => Number((await overlay()).badge) < 14, { what: "the countdown to tick" });
     assert.equal(bridge.view().focused > 0, true);
+    assert.equal(first.focused, true, "the page has the keyboard");
 
     assert.deepEqual(await waitForStarts(1), ["/s /t 0"]);
     assert.equal((await overlay()).badge, "0");
@@ -116,8 +117,10 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
 
   // The overlay covers the whole screen, notification area included, so the tray icon is
   // clicked only while it is hidden, as on the real desktop.
+  // A real key press on the display: it reaches the page only if the program gave its web
+  // view the keyboard focus.
   async function hideWithEsc() {
-    await page().keyboard.press("Escape");
+    await pressKeys("Escape");
     await bridge.waitFor(hidden, { what: "the overlay to hide" });
   }
 
@@ -211,8 +214,15 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
   });
 
   test("Free up disk space empties the temporary folders, keeps a linked folder's target and reaches the rest only through stand-ins", async () => {
-    const temp = path.join(WINE_USER, "Temp");
-    const inetCache = path.join(WINE_USER, "AppData", "Local", "Microsoft", "Windows", "INetCache");
+    // The folders the clean-up empties, as the program sees them; nothing is clicked unless
+    // every one of them lies inside this run's own prefix.
+    const seen = await programEnvironment(["TEMP", "LOCALAPPDATA", "ProgramData", "SystemRoot"]);
+    for (const [name, value] of Object.entries(seen)) {
+      const folder = unixPath(value);
+      assert.ok(folder && folder.startsWith(`${WINE_ROOT}/`), `${name}=${value} is not inside ${WINE_ROOT}`);
+    }
+    const temp = unixPath(seen.TEMP);
+    const inetCache = path.join(unixPath(seen.LOCALAPPDATA), "Microsoft", "Windows", "INetCache");
     const target = path.join(E2E_BUILD, "scratch", "link-target");
     fs.rmSync(target, { recursive: true, force: true });
     fs.mkdirSync(target, { recursive: true });

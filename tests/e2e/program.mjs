@@ -5,7 +5,6 @@
 import { spawn, execFileSync } from "node:child_process";
 import { once } from "node:events";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -14,8 +13,6 @@ export const E2E_BUILD = path.join(ROOT, "build", "e2e");
 export const ARTIFACTS = path.join(ROOT, "build", "e2e-artifacts");
 export const WINE_ROOT = path.join(E2E_BUILD, "wine");
 export const WINE_PREFIX = path.join(WINE_ROOT, "prefix");
-// Wine names the prefix's user after the Unix one.
-export const WINE_USER = path.join(WINE_PREFIX, "drive_c", "users", process.env.USER || os.userInfo().username);
 const WINE_RUN = path.join(ROOT, "cmake", "wine-run.sh");
 const WINDOWS_BUILD = path.join(ROOT, "build", "windows");
 
@@ -71,6 +68,25 @@ export async function stopWine() {
 function copy(from, to) {
   fs.mkdirSync(path.dirname(to), { recursive: true });
   fs.copyFileSync(from, to);
+}
+
+// A Windows path of this prefix as a Unix one (C: is the prefix's drive_c, Z: the Unix root).
+export function unixPath(windowsPath) {
+  const match = /^([A-Za-z]):[\\/]?(.*)$/.exec(windowsPath.trim());
+  if (!match) return null;
+  const rest = match[2].replaceAll("\\", "/");
+  const drive = match[1].toLowerCase();
+  if (drive === "z") return path.resolve("/", rest);
+  if (drive === "c") return path.resolve(WINE_PREFIX, "drive_c", rest);
+  return null;
+}
+
+// The values the program itself will read: Wine sets them from its prefix, whatever the Unix
+// environment says.
+export async function programEnvironment(names) {
+  const { output } = await wineOnce(["cmd", "/c", `echo ${names.map((n) => `%${n}%`).join("^|")}`]);
+  const values = output.trim().split(/\r?\n/).at(-1).split("|");
+  return Object.fromEntries(names.map((n, i) => [n, values[i]]));
 }
 
 // A scratch folder of this run, with everything the program's environment points at.
