@@ -34,6 +34,11 @@ using quenloft::testing::StandinController;
 namespace {
 
 constexpr char kPage[] = "http://appshell.localhost/overlay.html";
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;  // developer tools only in debug builds
+#else
+constexpr bool kDebugBuild = true;
+#endif
 
 // A page's call of the event plugin: answered with success in a page of the shell's own
 // origin, refused in any other.
@@ -150,7 +155,7 @@ TEST(Webview2Engine, RegistersTheTransportThenThePageScriptsEachDoneBeforeTheNav
   };
   for (const Setting& s : {Setting{"AreDefaultContextMenusEnabled", false}, Setting{"IsZoomControlEnabled", false},
                            Setting{"IsStatusBarEnabled", false}, Setting{"AreBrowserAcceleratorKeysEnabled", false},
-                           Setting{"IsWebMessageEnabled", true}}) {
+                           Setting{"IsWebMessageEnabled", true}, Setting{"AreDevToolsEnabled", kDebugBuild}}) {
     auto settings = controller.wait_for(
         [&](const Json& o) { return is_op(o, "setting", 1) && o.value("name", "") == s.name; }, 1s);
     ASSERT_TRUE(settings.has_value()) << s.name;
@@ -286,6 +291,15 @@ TEST(Webview2Engine, WhatTheWindowIsToldBeforeThePageIsReadyIsPlayedBackOnceInOr
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"set_bounds 1920x1080", "set_visible true", "execute_script first()",
                                             "move_focus", "execute_script second()"}));
+
+  // Once the page is there, the window's news goes straight to it: here a move to a monitor
+  // at 150 %.
+  HWND overlay = child.window(L"Shutdown");
+  ASSERT_NE(overlay, nullptr);
+  PostMessageW(overlay, WM_DPICHANGED, MAKEWPARAM(144, 144), 0);
+  auto scale = controller.wait_for(
+      [](const Json& o) { return is_op(o, "set_scale", 1) && o.value("value", 0.0) == 1.5; }, 5s);
+  EXPECT_TRUE(scale.has_value()) << "the rasterisation scale follows the monitor's DPI";
 
   child.close(L"Shutdown");
   EXPECT_EQ(child.finish(), 0u) << child.output();
