@@ -55,7 +55,8 @@ void choose_quit_from_the_tray(const appshell::App& app) {
   }
   say("overlay windows: " + std::to_string(own_windows(appshell::win32::kWebviewWindowClass).size()));
   say("tray icons: " + std::to_string(icons.size()));
-  if (icons.empty()) return;
+  // A child that cannot be quit from its tray ends at once, with a code the test reports.
+  if (icons.empty()) ExitProcess(3);
   std::thread clicker([owner, uid = icons.front()] {
     send_tray_message(owner, uid, WM_RBUTTONDOWN, {1800, 1060});
     send_tray_message(owner, uid, WM_RBUTTONUP, {1800, 1060});
@@ -74,7 +75,10 @@ void choose_quit_from_the_tray(const appshell::App& app) {
   }
   app.post([] { EndMenu(); });
   clicker.join();
-  if (!quit) return;
+  if (!quit) {
+    say("no Quit in the tray menu");
+    ExitProcess(4);
+  }
   say("quit chosen");
   PostMessageW(owner, WM_COMMAND, MAKEWPARAM(quit, 0), 0);
 }
