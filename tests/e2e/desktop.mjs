@@ -134,3 +134,10 @@ export async function screenshot(file) {
   await run("import", ["-window", "root", file]);
   return file;
 }
+
+// One pixel of the screen as [r, g, b], 0 to 255.
+export async function pixel(x, y) {
+  const { stdout } = await run("import", ["-window", "root", "-crop", `1x1+${x}+${y}`, "-depth", "8", "txt:-"]);
+  const hex = /#([0-9A-Fa-f]{6})/.exec(stdout)[1];
+  return [0, 2, 4].map((i) => parseInt(hex.slice(i, i + 2), 16));
+}

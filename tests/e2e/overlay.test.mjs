@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { Bridge } from "./bridge.mjs";
-import { Tray, pressKeys, screenshot } from "./desktop.mjs";
+import { Tray, pixel, pressKeys, screenshot } from "./desktop.mjs";
 import {
   ARTIFACTS, E2E_BUILD, Program, Scratch, TEST_WINDOW, WINE_ROOT, bootWine, missingPieces, programEnvironment,
   stopWine, unixPath, until, wine, windowsPath,
@@ -268,6 +268,22 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
     assert.equal(shutdownArgs().length, before, "cancelled: no power action");
   });
 
+  test("a screenshot of the whole screen with the overlay up is kept as an artifact", async () => {
+    // Taken before anything hovers the page, so no link's address shows in the browser's
+    // status bubble.
+    await rearmFromTray();
+    // The screen itself, not only the page, must show it: the badge's red where the page has
+    // it, which also tells that the browser's window is above the program's own.
+    const badge = await page().locator("#count").boundingBox();
+    const at = [Math.round(badge.x + badge.width / 2), Math.round(badge.y + badge.height * 0.2)];
+    await until(async () => {
+      const [r, g, b] = await pixel(...at);
+      return r > 180 && g < 140 && b < 140;
+    }, { what: `the badge's red on the screen at ${at}` });
+    const file = await screenshot(path.join(ARTIFACTS, "overlay-screen.png"));
+    assert.ok(fs.statSync(file).size > 10000);
+  });
+
   test("the credit link reaches the system's URL handler with its address, once", async () => {
     await rearmFromTray();
     const href = await page().getAttribute(".credit a", "href");
@@ -279,14 +295,8 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
     assert.equal(new URL(page().url()).pathname, "/overlay.html");
   });
 
-  test("a screenshot of the whole screen shows the overlay over the desktop", async () => {
-    await bridge.waitFor(shown, { what: "the overlay" });
-    const file = await screenshot(path.join(ARTIFACTS, "overlay-screen.png"));
-    assert.ok(fs.statSync(file).size > 10000);
-    await hideWithEsc();
-  });
-
   test("Quit ends the program with 0 and starts nothing", async () => {
+    await hideWithEsc();
     const before = shutdownArgs().length;
     await tray.chooseFromMenu(await tray.waitForIcon(), 1, 2);
     assert.equal(await program.exitCode(), 0);
