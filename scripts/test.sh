@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: native unit tests, Windows tests under Wine (on a
-# virtual display), and the page tests in headless Chromium.
+# virtual display), the page tests in headless Chromium, and the end-to-end tests: the shipped
+# program under Wine with its page in Chromium, on a virtual display of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 scripts/build.sh
 
 wine_root="$PWD/build/windows/wine"
-stop_wine() { cmake/wine-run.sh "$wine_root" --stop; }
+stop_wine() { cmake/wine-run.sh "$wine_root" --stop; cmake/wine-run.sh "$PWD/build/e2e/wine" --stop; }
 trap stop_wine EXIT
 
 ctest --preset native
 cmake/wine-run.sh "$wine_root" --boot
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset windows
 npm test --silent
+xvfb-run -a -s "-screen 0 1920x1080x24" npm run --silent test:e2e

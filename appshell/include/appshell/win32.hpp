@@ -12,9 +12,34 @@
 
 namespace appshell::win32 {
 
+// What the shell tells the user when the system web view cannot be used, so that no page can
+// be shown: the product name as the title, and the whole text.
+struct MissingRuntimeNotice {
+  std::string title;
+  std::string text;
+};
+// Told once per start at most. The real program's shows a message box; tests read it.
+using MissingRuntimeDialog = std::function<void(const MissingRuntimeNotice&)>;
+
+// The message box the real program shows.
+void show_missing_runtime_dialog(const MissingRuntimeNotice& notice);
+
+enum class WebviewEngineKind {
+  // The system web view (Microsoft Edge WebView2), through WebView2Loader.dll beside the exe.
+  system,
+  // Renders nothing and records what a page would have been given: for tests without a page.
+  draws_nothing,
+};
+
+struct RuntimeOptions {
+  WebviewEngineKind engine = WebviewEngineKind::system;
+  MissingRuntimeDialog missing_runtime_dialog = show_missing_runtime_dialog;
+};
+
 // Everything runs on the thread that calls `run` (the thread that made the runtime's hidden
-// window, before that).
+// window, before that). make_runtime() is the real program's: the system web view.
 std::unique_ptr<Runtime> make_runtime();
+std::unique_ptr<Runtime> make_runtime(RuntimeOptions options);
 
 // Asks for per-monitor DPI awareness (v2, else v1, else system-wide) for the whole process.
 // It holds only for windows made after it, so a program calls it first thing, before any

@@ -37,6 +37,10 @@ struct WindowSpec {
   bool focused = true;
   // Scripts run in every page before the page's own, in this order.
   std::vector<std::string_view> init_scripts;
+  // The application the window belongs to, from its description (the shell fills these in):
+  // an engine names what it tells the user and keeps its data by them.
+  std::string app_name;
+  std::string app_identifier;
 };
 
 class WebviewWindow {

@@ -61,6 +61,10 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
     spec_.url = inner_->runtime->app_origin() + page;
   }
   spec_.init_scripts = inner_->page_scripts();
+  if (inner_->context) {
+    spec_.app_name = inner_->context->settings.product_name;
+    spec_.app_identifier = inner_->context->settings.identifier;
+  }
   auto native = inner_->runtime->create_window(spec_);
   if (!native) return std::move(native).error();
   inner_->windows.emplace(spec_.label, detail::AppInner::WindowEntry{std::move(native.value()), spec_.url});

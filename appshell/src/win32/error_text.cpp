@@ -68,13 +68,33 @@ std::string last_error_text(std::string_view what) {
 
 Error last_error(std::string_view what) { return make_error(ErrorKind::System, last_error_text(what)); }
 
-std::string hresult_text(HRESULT result) {
+namespace {
+
+std::string hresult_hex(HRESULT result) {
   std::array<char, 32> hex{};
   std::snprintf(hex.data(), hex.size(), "HRESULT 0x%08lX", static_cast<unsigned long>(result));
-  // A Win32 error carried in an HRESULT has its own text under the bare code.
-  const DWORD code = HRESULT_FACILITY(result) == FACILITY_WIN32 ? HRESULT_CODE(result) : static_cast<DWORD>(result);
-  if (auto message = message_for(code); message && !message->empty()) return *message + " (" + hex.data() + ")";
   return hex.data();
+}
+
+// A Win32 error carried in an HRESULT has its own text under the bare code.
+std::optional<std::string> hresult_message(HRESULT result) {
+  const DWORD code = HRESULT_FACILITY(result) == FACILITY_WIN32 ? HRESULT_CODE(result) : static_cast<DWORD>(result);
+  auto message = message_for(code);
+  if (message && message->empty()) return std::nullopt;
+  return message;
+}
+
+}  // namespace
+
+std::string hresult_text(HRESULT result) {
+  if (auto message = hresult_message(result)) return *message + " (" + hresult_hex(result) + ")";
+  return hresult_hex(result);
+}
+
+std::string hresult_text(std::string_view what, HRESULT result) {
+  std::string text = std::string(what) + " failed (" + hresult_hex(result) + ")";
+  if (auto message = hresult_message(result)) text += ": " + *message;
+  return text;
 }
 
 }  // namespace appshell::win32

@@ -14,6 +14,9 @@ class NullWebview final : public Webview {
   explicit NullWebview(WebviewSetup setup);
   Status eval(std::string_view script) override;
   void resize(const RECT&) override {}
+  void set_visible(bool) override {}
+  void focus() override {}
+  void set_scale(double) override {}
   const testing::RecordedWebview& record() const { return record_; }
 
  private:
@@ -22,6 +25,8 @@ class NullWebview final : public Webview {
 
 class NullWebviewEngine final : public WebviewEngine {
  public:
+  // Nothing is drawn, so the window itself is made translucent as a whole.
+  Status make_transparent(HWND window) override;
   Result<std::unique_ptr<Webview>> create(HWND window, WebviewSetup setup, WebviewHost& host) override;
 };
 

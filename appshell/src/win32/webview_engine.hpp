@@ -1,8 +1,9 @@
 #pragma once
 // The seam between a shell window and whatever draws its page. A window asks its engine for
 // one web view filling the window; the web view reports back through the host it was given.
-// The built-in engine (null_webview_engine) renders nothing; an engine on the system's web
-// view plugs in here, chosen in make_runtime.
+// An engine may make its web view asynchronously: `create` then hands back a web view that
+// keeps what it is told until it is ready. null_webview_engine renders nothing;
+// webview2_engine runs the page on the system web view.
 
 #include <windows.h>
 
@@ -17,6 +18,9 @@
 
 namespace appshell::win32 {
 
+// Where the shell's application protocol serves the embedded page files.
+inline constexpr std::string_view kAppOrigin = "http://appshell.localhost";
+
 // What a web view reports to its window; calls arrive on the main thread.
 class WebviewHost {
  public:
@@ -30,6 +34,10 @@ struct WebviewSetup {
   std::string url;
   std::vector<std::string> init_scripts;  // run in every page before its own, in order
   bool transparent = false;
+  // Whose web view it is: the product name titles what the engine tells the user, and the
+  // identifier names the engine's per-user data folder.
+  std::string app_name;
+  std::string app_identifier;
 };
 
 class Webview {
@@ -39,11 +47,22 @@ class Webview {
   virtual Status eval(std::string_view script) = 0;
   // The window's client area changed.
   virtual void resize(const RECT& client) = 0;
+  // The window was shown or hidden.
+  virtual void set_visible(bool visible) = 0;
+  // The window took the keyboard focus: the page should have it.
+  virtual void focus() = 0;
+  // The window moved to a monitor of another DPI (physical pixels per logical pixel).
+  virtual void set_scale(double scale) = 0;
+  // The web view could not be made and never will be: its window has nothing to show.
+  virtual bool failed() const { return false; }
 };
 
 class WebviewEngine {
  public:
   virtual ~WebviewEngine() = default;
+  // How the window of a transparent web view lets the desktop through; called once, after
+  // the window is made and before `create`.
+  virtual Status make_transparent(HWND window) = 0;
   // `host` outlives the web view.
   virtual Result<std::unique_ptr<Webview>> create(HWND window, WebviewSetup setup, WebviewHost& host) = 0;
 };

@@ -9,9 +9,6 @@
 namespace appshell::win32 {
 namespace {
 
-// What a translucent window lets through while its web view draws nothing of its own.
-constexpr BYTE kTranslucentAlpha = 230;
-
 Status register_class(WNDPROC proc) {
   static const bool registered = [proc] {
     WNDCLASSEXW wc{};
@@ -42,12 +39,14 @@ Result<std::unique_ptr<NativeWindow>> WebviewWindow::create(const WindowSpec& sp
                                       window.get()));
   if (!window->hwnd_) return make_error(last_error_text("CreateWindowExW for window " + spec.label));
   HWND hwnd = window->hwnd_.get();
-  // A layered window stays invisible until its layer is set.
-  if (spec.transparent && !SetLayeredWindowAttributes(hwnd, 0, kTranslucentAlpha, LWA_ALPHA)) {
-    return make_error(last_error_text("SetLayeredWindowAttributes for window " + spec.label));
+  if (spec.transparent) {
+    if (Status s = engine.make_transparent(hwnd); !s) {
+      return make_error("window " + spec.label + " cannot be transparent: " + s.error().description);
+    }
   }
 
-  WebviewSetup setup{spec.url, {spec.init_scripts.begin(), spec.init_scripts.end()}, spec.transparent};
+  WebviewSetup setup{spec.url, {spec.init_scripts.begin(), spec.init_scripts.end()}, spec.transparent, spec.app_name,
+                     spec.app_identifier};
   auto webview = engine.create(hwnd, std::move(setup), *window);
   if (!webview) return std::move(webview).error();
   window->webview_ = std::move(webview.value());
@@ -55,7 +54,10 @@ Result<std::unique_ptr<NativeWindow>> WebviewWindow::create(const WindowSpec& sp
   GetClientRect(hwnd, &client);
   window->webview_->resize(client);
 
-  if (spec.visible) ShowWindow(hwnd, spec.focused ? SW_SHOW : SW_SHOWNA);
+  if (spec.visible) {
+    ShowWindow(hwnd, spec.focused ? SW_SHOW : SW_SHOWNA);
+    window->webview_->set_visible(true);
+  }
   return std::unique_ptr<NativeWindow>(std::move(window));
 }
 
@@ -85,6 +87,13 @@ LRESULT CALLBACK WebviewWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
           self->webview_->resize(client);
         }
         break;
+      case WM_SETFOCUS:
+        // Keys such as Esc go to the page at once, not to a window that only holds it.
+        if (self->webview_) self->webview_->focus();
+        return 0;
+      case WM_DPICHANGED:
+        if (self->webview_) self->webview_->set_scale(HIWORD(wp) / static_cast<double>(USER_DEFAULT_SCREEN_DPI));
+        return 0;
       case WM_DESTROY: {
         // Closed through the system or by close(): the window is gone before the shell
         // drops this object, which may happen inside the report.
@@ -104,6 +113,9 @@ LRESULT CALLBACK WebviewWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
 
 Status WebviewWindow::show() {
   if (!hwnd_) return make_error("window is gone: " + label_);
+  // A window over the whole monitor with nothing in it would only swallow the user's clicks.
+  if (!webview_ || webview_->failed()) return make_error("window has no web view: " + label_);
+  webview_->set_visible(true);
   ShowWindow(hwnd_.get(), activate_on_show_ ? SW_SHOW : SW_SHOWNA);
   return {};
 }
@@ -111,6 +123,7 @@ Status WebviewWindow::show() {
 Status WebviewWindow::hide() {
   if (!hwnd_) return make_error("window is gone: " + label_);
   ShowWindow(hwnd_.get(), SW_HIDE);
+  if (webview_) webview_->set_visible(false);
   return {};
 }
 
@@ -118,10 +131,17 @@ Status WebviewWindow::set_focus() {
   if (!hwnd_) return make_error("window is gone: " + label_);
   HWND hwnd = hwnd_.get();
   if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+  const bool had_focus = GetFocus() == hwnd;
   // The system may refuse the foreground to a process that is not in front; the focus
   // within our own thread still moves.
   SetForegroundWindow(hwnd);
-  SetFocus(hwnd);
+  // Taking the focus hands it on to the page (WM_SETFOCUS); a window that held it already
+  // hears no WM_SETFOCUS, so it hands it on here.
+  if (had_focus) {
+    if (webview_) webview_->focus();
+  } else if (GetFocus() != hwnd) {
+    SetFocus(hwnd);
+  }
   return {};
 }
 

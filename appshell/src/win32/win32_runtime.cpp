@@ -3,13 +3,21 @@
 #include "appshell/win32.hpp"
 #include "win32/monitors.hpp"
 #include "win32/null_webview_engine.hpp"
+#include "win32/webview2_engine.hpp"
 #include "win32/webview_window.hpp"
 
 namespace appshell::win32 {
 
-std::unique_ptr<Runtime> make_runtime() {
-  // No system web view on the machines this runs on yet: the engine that renders nothing.
-  return std::make_unique<Win32Runtime>(std::make_unique<NullWebviewEngine>());
+std::unique_ptr<Runtime> make_runtime() { return make_runtime(RuntimeOptions{}); }
+
+std::unique_ptr<Runtime> make_runtime(RuntimeOptions options) {
+  std::unique_ptr<WebviewEngine> engine;
+  if (options.engine == WebviewEngineKind::draws_nothing) {
+    engine = std::make_unique<NullWebviewEngine>();
+  } else {
+    engine = std::make_unique<Webview2Engine>(std::move(options.missing_runtime_dialog));
+  }
+  return std::make_unique<Win32Runtime>(std::move(engine));
 }
 
 Win32Runtime::~Win32Runtime() {

@@ -37,7 +37,7 @@ class Win32Runtime final : public Runtime {
   void remove_tray(std::string_view id) override;
 
   Status open_url(std::string_view url) override;
-  std::string app_origin() const override { return "http://appshell.localhost"; }
+  std::string app_origin() const override { return std::string(kAppOrigin); }
 
  private:
   // The hidden window is made on first need, on the thread that will be the main thread.

@@ -13,7 +13,6 @@ WindowStyles styles_for(const WindowSpec& spec) {
   s.style |= WS_CLIPCHILDREN;
   if (spec.always_on_top) s.ex_style |= WS_EX_TOPMOST;
   if (spec.skip_taskbar) s.ex_style |= WS_EX_TOOLWINDOW;
-  if (spec.transparent) s.ex_style |= WS_EX_LAYERED;
   return s;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The real runtime with a line on standard output for the clean-up's removal of tray icons,
+// The real runtime (on the engine that draws nothing) with a line on standard output for the clean-up's removal of tray icons,
 // which a parent test process checks. (The runtime ends the process through its own
 // end_process; this one's only serves callers of the interface.)
 
@@ -19,7 +19,7 @@ inline void say(const std::string& line) {
 
 class LoggingRuntime final : public appshell::Runtime {
  public:
-  LoggingRuntime() : real_(appshell::win32::make_runtime()) {}
+  LoggingRuntime() : real_(appshell::win32::make_runtime({.engine = appshell::win32::WebviewEngineKind::draws_nothing})) {}
   appshell::Status run(appshell::RuntimeEvents& events) override { return real_->run(events); }
   void post(std::function<void()> task) override { real_->post(std::move(task)); }
   void request_exit(int code) override { real_->request_exit(code); }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@
 #include "appshell/win32.hpp"
 
 namespace win32_test {
+
+// The real runtime on the engine that draws nothing: for windows whose tests need no page
+// (and no system web view, which these machines do not have).
+inline std::unique_ptr<appshell::Runtime> runtime_drawing_nothing() {
+  return appshell::win32::make_runtime({.engine = appshell::win32::WebviewEngineKind::draws_nothing});
+}
 
 struct RecordingEvents : appshell::RuntimeEvents {
   std::function<void()> body;

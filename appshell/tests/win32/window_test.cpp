@@ -62,7 +62,7 @@ TEST(Windows, StylesFollowTheSpec) {
     const char* what;
     bool decorations, resizable, always_on_top, skip_taskbar, transparent;
   };
-  auto runtime = appshell::win32::make_runtime();
+  auto runtime = runtime_drawing_nothing();
   RecordingEvents events;
   run_inside_loop(*runtime, events, [&] {
     for (const Case& c : {Case{"overlay", false, false, true, true, true},
@@ -88,7 +88,7 @@ TEST(Windows, StylesFollowTheSpec) {
       EXPECT_EQ((style & WS_THICKFRAME) != 0, c.decorations && c.resizable);
       EXPECT_EQ((ex & WS_EX_TOPMOST) != 0, c.always_on_top);
       EXPECT_EQ((ex & WS_EX_TOOLWINDOW) != 0, c.skip_taskbar);
-      EXPECT_EQ((ex & WS_EX_LAYERED) != 0, c.transparent);
+      EXPECT_EQ((ex & WS_EX_LAYERED) != 0, c.transparent) << "the engine that draws nothing makes a translucent window layered";
       EXPECT_EQ(ex & WS_EX_NOACTIVATE, 0u) << "must stay activatable";
       EXPECT_FALSE(IsWindowVisible(hwnd)) << "hidden at creation";
       EXPECT_EQ(GetParent(hwnd), nullptr);
@@ -99,7 +99,7 @@ TEST(Windows, StylesFollowTheSpec) {
 }
 
 TEST(Windows, PlacementIsTheLogicalGeometryInPhysicalPixels) {
-  auto runtime = appshell::win32::make_runtime();
+  auto runtime = runtime_drawing_nothing();
   RecordingEvents events;
   run_inside_loop(*runtime, events, [&] {
     auto overlay = runtime->create_window(overlay_spec("overlay-main"));
@@ -131,7 +131,7 @@ TEST(Windows, PlacementIsTheLogicalGeometryInPhysicalPixels) {
 }
 
 TEST(Windows, ShowHideFocusAndTheWebviewRecord) {
-  auto runtime = appshell::win32::make_runtime();
+  auto runtime = runtime_drawing_nothing();
   RecordingEvents events;
   run_inside_loop(*runtime, events, [&] {
     auto created = runtime->create_window(overlay_spec("overlay-main"));
@@ -173,7 +173,7 @@ TEST(Windows, ShowHideFocusAndTheWebviewRecord) {
 }
 
 TEST(Windows, ClosingThroughTheSystemDestroysAndReportsOnce) {
-  auto runtime = appshell::win32::make_runtime();
+  auto runtime = runtime_drawing_nothing();
   RecordingEvents events;
   run_inside_loop(*runtime, events, [&] {
     struct Case {

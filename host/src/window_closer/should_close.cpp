@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "appshell/win32/wide_text.hpp"
+#include "window_closer/process_tree.hpp"
 
 namespace quenloft {
 namespace {
@@ -53,7 +54,9 @@ bool should_close(HWND window, DWORD own_process_id) {
   if (GetWindowTextLengthW(window) <= 0) return false;
   if (is_cloaked(window)) return false;
   if (is_shell_window(window)) return false;
-  return process_of(window) != own_process_id;
+  // The program's own windows, and those of the processes it started: the system web view's
+  // browser runs in child processes, and closing their windows would break the overlay.
+  return !is_same_or_descendant(process_of(window), own_process_id);
 }
 
 }  // namespace quenloft

@@ -25,7 +25,7 @@ constexpr char kEndOfSetUp[] = "end of the set-up checks";
 // The program's application as far as the overlay needs it (its description and the link
 // opener's script) on the real runtime, with `step` as the set-up step.
 appshell::Result<appshell::App> overlay_app(appshell::SetupStep step) {
-  appshell::Builder builder(appshell::win32::make_runtime());
+  appshell::Builder builder(runtime_drawing_nothing());
   if (appshell::Status s = builder.plugin(appshell::opener_plugin({.link_click_script = true})); !s) return s.error();
   builder.setup(std::move(step));
   auto context = quenloft::build_app_context(quenloft::embedded_asset_table());
@@ -53,7 +53,7 @@ TEST(OverlayWindowWin32, TheNativeWindowAndItsWebview) {
     EXPECT_EQ(style & WS_THICKFRAME, 0u);
     EXPECT_NE(ex & WS_EX_TOPMOST, 0u);
     EXPECT_NE(ex & WS_EX_TOOLWINDOW, 0u) << "no taskbar button";
-    EXPECT_NE(ex & WS_EX_LAYERED, 0u) << "translucent";
+    EXPECT_NE(ex & WS_EX_LAYERED, 0u) << "translucent, as the engine that draws nothing makes it";
     EXPECT_EQ(ex & WS_EX_NOACTIVATE, 0u) << "the countdown must be able to give it the focus";
     EXPECT_EQ(ex & WS_EX_APPWINDOW, 0u);
     EXPECT_FALSE(IsWindowVisible(hwnd)) << "hidden at creation";

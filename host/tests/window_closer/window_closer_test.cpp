@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/child_process.hpp"
 #include "window_closer/should_close.hpp"
 
 namespace quenloft {
@@ -139,5 +142,48 @@ TEST_F(WindowCloser, TheCallbackPostsSysCommandCloseToAdmittedWindowsOnly) {
   EXPECT_EQ(g_close_requests, std::vector<HWND>{owner.handle()});
 }
 
+constexpr wchar_t kChildWindowClass[] = L"QuenloftChildDocument";
+
+HWND window_of_process(const wchar_t* class_name, DWORD process_id) {
+  HWND after = nullptr;
+  while ((after = FindWindowExW(nullptr, after, class_name, nullptr)) != nullptr) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(after, &owner);
+    if (owner == process_id) return after;
+  }
+  return nullptr;
+}
+
+// The system web view's browser runs in processes the program starts; their windows are the
+// program's, not another program's.
+TEST_F(WindowCloser, KeepsTheWindowsOfTheProcessesItStarted) {
+  testing::ChildProcess child(L"ChildWindow.DISABLED_Show");
+  HWND window = nullptr;
+  for (int i = 0; i < 1000 && !window; ++i) {
+    window = window_of_process(kChildWindowClass, child.id());
+    if (window && !IsWindowVisible(window)) window = nullptr;  // not shown yet
+    if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(window, nullptr) << "the child shows no window";
+  EXPECT_FALSE(should_close(window, GetCurrentProcessId())) << "a window of a process this one started";
+  EXPECT_TRUE(should_close(window, other_process_id()))
+      << "the same window, seen from an unrelated process; title length " << GetWindowTextLengthW(window);
+  PostMessageW(window, WM_CLOSE, 0, 0);  // the child's window, made for this test
+  EXPECT_EQ(child.finish(), 0u) << child.output();
+}
+
 }  // namespace
+
+// The child of the test above: one ordinary window until it is closed.
+TEST(ChildWindow, DISABLED_Show) {
+  const TestWindow window({.class_name = kChildWindowClass, .title = L"Child document"});
+  ASSERT_TRUE(window.made());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (IsWindow(window.handle()) && std::chrono::steady_clock::now() < end) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    deliver_posted_messages();
+  }
+  EXPECT_FALSE(IsWindow(window.handle())) << "closed by the test";
+}
+
 }  // namespace quenloft

@@ -14,6 +14,11 @@ class ComPtr {
   ComPtr() = default;
   // Adopts a reference the caller already holds (as every COM out-parameter hands over).
   explicit ComPtr(T* adopted) noexcept : p_(adopted) {}
+  // Takes a new reference to `p` (a borrowed pointer, as COM callbacks hand them over).
+  static ComPtr borrow(T* p) noexcept {
+    if (p) p->AddRef();
+    return ComPtr(p);
+  }
   ComPtr(const ComPtr& other) noexcept : p_(other.p_) {
     if (p_) p_->AddRef();
   }
@@ -39,6 +44,14 @@ class ComPtr {
   // Gives the reference away; the caller releases it.
   [[nodiscard]] T* detach() noexcept { return std::exchange(p_, nullptr); }
 
+  // The object's interface U (named by `iid`: GCC does not read the interface ids that
+  // headers attach with __declspec(uuid)), or an empty pointer when it has none.
+  template <class U>
+  ComPtr<U> query(const IID& iid) const noexcept {
+    ComPtr<U> other;
+    if (p_) p_->QueryInterface(iid, reinterpret_cast<void**>(other.put()));
+    return other;
+  }
   // The object's interface U, or an empty pointer when it has none.
   template <class U>
   ComPtr<U> as() const noexcept {

@@ -30,4 +30,8 @@ Error last_error(std::string_view what);
 // hexadecimal form when the system has no message for it.
 std::string hresult_text(HRESULT result);
 
+// A failed COM call: "<what> failed (HRESULT 0x<hex>)" and ": <message>" when the system has
+// one (the hexadecimal form first: the runtime's documentation lists its results so).
+std::string hresult_text(std::string_view what, HRESULT result);
+
 }  // namespace appshell::win32

@@ -1,0 +1,29 @@
+#include "win32/missing_runtime_dialog.hpp"
+
+#include <windows.h>
+
+#include <string>
+
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/wide_text.hpp"
+
+namespace appshell::win32 {
+
+MissingRuntimeNotice missing_runtime_notice(std::string_view app_name, std::string_view error) {
+  const std::string name = app_name.empty() ? std::string("This program") : std::string(app_name);
+  std::string text = name + " needs the Microsoft Edge WebView2 Runtime to show the countdown, and could not start it.\n\n";
+  text += "Get the Runtime from ";
+  text += kWebviewRuntimeDownload;
+  text += " and start " + name + " again. Until then its tray icon still works.\n\n";
+  text += "Error: ";
+  text += error;
+  return MissingRuntimeNotice{app_name.empty() ? std::string("Microsoft Edge WebView2 Runtime") : std::string(app_name),
+                              std::move(text)};
+}
+
+void show_missing_runtime_dialog(const MissingRuntimeNotice& notice) {
+  MessageBoxW(nullptr, to_wide(notice.text).c_str(), to_wide(notice.title).c_str(),
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+}
+
+}  // namespace appshell::win32

@@ -1,0 +1,31 @@
+#include "win32/pending_webview.hpp"
+
+#include <utility>
+
+namespace appshell::win32 {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+}  // namespace
+
+void PendingWebview::play_back(Webview& ready) {
+  auto calls = std::exchange(calls_, {});
+  for (const auto& call : calls) {
+    std::visit(Overloaded{
+                   [&](const Eval& c) { (void)ready.eval(c.script); },
+                   [&](const Resize& c) { ready.resize(c.client); },
+                   [&](const Visible& c) { ready.set_visible(c.visible); },
+                   [&](const Focus&) { ready.focus(); },
+                   [&](const Scale& c) { ready.set_scale(c.scale); },
+               },
+               call);
+  }
+}
+
+}  // namespace appshell::win32

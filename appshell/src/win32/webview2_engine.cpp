@@ -1,0 +1,21 @@
+#include "win32/webview2_engine.hpp"
+
+#include <dwmapi.h>
+
+#include "win32/webview2_webview.hpp"
+
+namespace appshell::win32 {
+
+Status Webview2Engine::make_transparent(HWND window) {
+  const MARGINS whole_window{-1, -1, -1, -1};
+  // Without composition (no DWM, as under some emulators) the page still shows, on the
+  // window's black background; that is no reason to refuse the window.
+  (void)DwmExtendFrameIntoClientArea(window, &whole_window);
+  return {};
+}
+
+Result<std::unique_ptr<Webview>> Webview2Engine::create(HWND window, WebviewSetup setup, WebviewHost& host) {
+  return Webview2Webview::create(window, std::move(setup), host, environment_);
+}
+
+}  // namespace appshell::win32

@@ -1,0 +1,441 @@
+// The WebView2 engine on the stand-in loader, beside this test as Microsoft's is beside
+// quenloft.exe. The program's overlay runs in a child process (its loop ends the process);
+// this process holds the stand-in's controller, which sees every call the engine makes and
+// raises the runtime's events, and answers as a runtime would.
+
+#include <gtest/gtest.h>
+
+#include <WebView2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "appshell/app.hpp"
+#include "appshell/asset_protocol.hpp"
+#include "appshell/page_scripts.hpp"
+#include "appshell/plugins.hpp"
+#include "appshell/win32.hpp"
+#include "config/app_context.hpp"
+#include "config/asset_table.hpp"
+#include "controller.hpp"
+#include "overlay/overlay_window.hpp"
+#include "support/child_process.hpp"
+#include "support/test_identifier.hpp"
+#include "logging_runtime.hpp"
+#include "win32_test_support.hpp"
+
+using namespace win32_test;
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+using quenloft::testing::StandinController;
+
+namespace {
+
+constexpr char kPage[] = "http://appshell.localhost/overlay.html";
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;  // developer tools only in debug builds
+#else
+constexpr bool kDebugBuild = true;
+#endif
+
+// A page's call of the event plugin: answered with success in a page of the shell's own
+// origin, refused in any other.
+std::string listen_call(int callback, int error) {
+  return Json{{"cmd", "plugin:event|listen"},
+              {"callback", callback},
+              {"error", error},
+              {"payload", {{"event", "start-countdown"}, {"handler", 77}}}}
+      .dump();
+}
+
+bool child_has_line(const std::string& output, const std::string& line) {
+  return output.find(line + "\n") != std::string::npos || output.find(line + "\r\n") != std::string::npos;
+}
+
+bool is_op(const Json& op, const std::string& name, int view) {
+  return op.value("op", "") == name && op.value("view", -1) == view;
+}
+
+std::vector<Json> ops_named(const StandinController& controller, const std::string& name, int view) {
+  std::vector<Json> found;
+  for (const Json& op : controller.ops()) {
+    if (is_op(op, name, view)) found.push_back(op);
+  }
+  return found;
+}
+
+// The child: the program's overlay on the system web view (the stand-in here), as the
+// scenario sets it up; it ends with its last window, closed by the test.
+class Child {
+ public:
+  explicit Child(const std::wstring& scenario)
+      : process_(L"ChildScenario.DISABLED_Run", L"--child=" + scenario) {}
+
+  // The child's web-view window titled `title`, once it is there.
+  HWND window(const wchar_t* title) {
+    HWND found = nullptr;
+    StandinController::pump_until(
+        [&] {
+          HWND after = nullptr;
+          while ((after = FindWindowExW(nullptr, after, appshell::win32::kWebviewWindowClass, title)) != nullptr) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(after, &pid);
+            if (pid == process_.id()) found = after;
+          }
+          return found != nullptr;
+        },
+        10s);
+    return found;
+  }
+  // Closes the child's windows, which it made for this test, and so ends it.
+  void close(const wchar_t* title) {
+    if (HWND w = window(title)) PostMessageW(w, WM_CLOSE, 0, 0);
+  }
+  DWORD finish() { return process_.finish(); }
+  const std::string& output() { return process_.output(); }
+
+ private:
+  quenloft::testing::ChildProcess process_;
+};
+
+std::optional<Json> wait_for(StandinController& controller, const std::string& name, int view,
+                             std::chrono::milliseconds timeout = StandinController::kWait) {
+  return controller.wait_for([&](const Json& op) { return is_op(op, name, view); }, timeout);
+}
+
+TEST(Webview2Engine, RegistersTheTransportThenThePageScriptsEachDoneBeforeTheNavigation) {
+  StandinController controller;
+  ASSERT_TRUE(controller.listening());
+  controller.set_answer("add_script", std::nullopt);  // answered one by one below
+  Child child(L"overlay");
+
+  namespace scripts = appshell::page_scripts;
+  const std::vector<std::string> page_scripts = {std::string(scripts::page_interface()), std::string(scripts::autostart()),
+                                                 std::string(scripts::opener()), std::string(scripts::link_click())};
+  std::vector<std::string> registered;
+  for (std::size_t i = 0; i <= page_scripts.size(); ++i) {
+    ASSERT_TRUE(StandinController::pump_until([&] { return ops_named(controller, "add_script", 1).size() == i + 1; }))
+        << "registration " << i;
+    const std::optional<Json> op = ops_named(controller, "add_script", 1).back();
+    StandinController::pump_until([] { return false; }, 300ms);
+    EXPECT_EQ(ops_named(controller, "add_script", 1).size(), i + 1) << "the next waits until this one is done";
+    EXPECT_TRUE(ops_named(controller, "navigate", 1).empty()) << "no navigation before every script is registered";
+    registered.push_back((*op)["script"].get<std::string>());
+    controller.reply(*op, {{"hr", 0}, {"script_id", "s" + std::to_string(i)}});
+  }
+  auto navigate = wait_for(controller, "navigate", 1);
+  ASSERT_TRUE(navigate.has_value());
+  EXPECT_EQ((*navigate)["uri"], kPage);
+
+  ASSERT_EQ(registered.size(), 5u);
+  EXPECT_NE(registered[0].find("window.chrome.webview"), std::string::npos) << "the transport comes first";
+  EXPECT_NE(registered[0].find("__APPSHELL_IPC__"), std::string::npos);
+  EXPECT_EQ(std::vector<std::string>(registered.begin() + 1, registered.end()), page_scripts);
+
+  // One environment for the program's data under LOCALAPPDATA, named by its identifier.
+  auto environments = ops_named(controller, "create_environment", 0);
+  ASSERT_EQ(environments.size(), 1u);
+  const std::string folder = environments[0].value("user_data_folder", "");
+  EXPECT_NE(folder.find("\\quenloft-test-"), std::string::npos) << folder;
+  EXPECT_TRUE(folder.ends_with("\\")) << folder;
+  EXPECT_EQ(folder.find("webview2_engine_standin_test"), std::string::npos) << "never beside the exe: " << folder;
+
+  auto filters = ops_named(controller, "add_resource_filter", 1);
+  ASSERT_EQ(filters.size(), 1u);
+  EXPECT_EQ(filters[0]["uri"], "http://appshell.localhost/*");
+  auto background = ops_named(controller, "set_background", 1);
+  ASSERT_EQ(background.size(), 1u);
+  EXPECT_EQ(background[0]["a"], 0) << "transparent: the page's own alpha shows the desktop";
+
+  struct Setting {
+    const char* name;
+    bool value;
+  };
+  for (const Setting& s : {Setting{"AreDefaultContextMenusEnabled", false}, Setting{"IsZoomControlEnabled", false},
+                           Setting{"IsStatusBarEnabled", false}, Setting{"AreBrowserAcceleratorKeysEnabled", false},
+                           Setting{"IsWebMessageEnabled", true}, Setting{"AreDevToolsEnabled", kDebugBuild}}) {
+    auto settings = controller.wait_for(
+        [&](const Json& o) { return is_op(o, "setting", 1) && o.value("name", "") == s.name; }, 1s);
+    ASSERT_TRUE(settings.has_value()) << s.name;
+    EXPECT_EQ((*settings)["value"], s.value) << s.name;
+  }
+
+  child.close(L"Shutdown");
+  EXPECT_EQ(child.finish(), 0u) << child.output();
+  EXPECT_EQ(ops_named(controller, "close", 1).size(), 1u) << "the controller is closed with its window";
+}
+
+TEST(Webview2Engine, AnswersTheShellsOriginFromTheAssetTableAndKeepsTheOverlayOnItsPage) {
+  StandinController controller;
+  ASSERT_TRUE(controller.listening());
+  Child child(L"overlay");
+  ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
+
+  auto context = quenloft::build_app_context(quenloft::embedded_asset_table());
+  ASSERT_TRUE(context.has_value());
+  struct Request {
+    const char* path;
+    const char* served_as;  // nullptr: not found
+  };
+  for (const Request& r : {Request{"/overlay.html", "/overlay.html"}, Request{"/overlay.js", "/overlay.js"},
+                           Request{"/glass.css", "/glass.css"}, Request{"/avatar-round.png", "/avatar-round.png"},
+                           Request{"/overlay.html?seconds=15#ring", "/overlay.html"},
+                           Request{"/missing.html", nullptr}, Request{"/../overlay.html", nullptr}}) {
+    SCOPED_TRACE(r.path);
+    auto response = controller.resource_request(1, std::string("http://appshell.localhost") + r.path);
+    ASSERT_TRUE(response.has_value());
+    const auto body = StandinController::decode_body(*response);
+    ASSERT_TRUE(body.has_value());
+    if (!r.served_as) {
+      EXPECT_EQ((*response)["status"], 404);
+      EXPECT_TRUE(body->empty());
+      continue;
+    }
+    const auto expected = appshell::resolve_asset_request(r.served_as, *context->assets);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ((*response)["status"], 200);
+    EXPECT_NE((*response).value("headers", "").find("Content-Type: " + expected->content_type), std::string::npos)
+        << (*response).value("headers", "");
+    EXPECT_EQ(*body, std::string(expected->body.begin(), expected->body.end()));
+  }
+
+  struct Navigation {
+    const char* uri;
+    bool cancelled;
+  };
+  for (const Navigation& n : {Navigation{kPage, false}, Navigation{"https://example.com/", true},
+                              Navigation{"http://appshell.localhost.example.com/overlay.html", true},
+                              Navigation{"file:///C:/windows/win.ini", true}}) {
+    auto decision = controller.navigation_starting(1, n.uri, true);
+    ASSERT_TRUE(decision.has_value()) << n.uri;
+    EXPECT_EQ((*decision)["cancel"], n.cancelled) << n.uri;
+  }
+  auto new_window = controller.new_window(1, "https://example.com/");
+  ASSERT_TRUE(new_window.has_value());
+  EXPECT_EQ((*new_window)["handled"], true);
+  EXPECT_EQ((*new_window)["has_new_window"], false) << "links go to the default browser, not to a window";
+
+  child.close(L"Shutdown");
+  EXPECT_EQ(child.finish(), 0u) << child.output();
+}
+
+TEST(Webview2Engine, PageMessagesCarryTheSourceOfTheEventAndOnlyText) {
+  StandinController controller;
+  ASSERT_TRUE(controller.listening());
+  Child child(L"overlay");
+  ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
+  controller.navigation_completed(1);
+
+  auto answer_to = [&](int id) {
+    return controller.wait_for(
+        [&](const Json& o) {
+          return is_op(o, "execute_script", 1) &&
+                 o.value("script", "").starts_with("window.__APPSHELL_IPC__.runCallback(" + std::to_string(id) + ",");
+        },
+        5s);
+  };
+  controller.web_message(1, kPage, listen_call(1, 2));
+  EXPECT_TRUE(answer_to(1).has_value()) << "the shell's own page may listen";
+
+  // The same call from another origin: the shell sees that origin, so the call is refused.
+  controller.web_message(1, "https://remote.example/overlay.html", listen_call(3, 4));
+  auto refused = answer_to(4);
+  ASSERT_TRUE(refused.has_value()) << "a remote page's call is answered with an error";
+  EXPECT_NE((*refused)["script"].get<std::string>().find("not allowed"), std::string::npos) << (*refused)["script"];
+  EXPECT_TRUE(ops_named(controller, "execute_script", 1).size() == 2u);
+
+  // A message that is no text is not taken.
+  controller.web_message_json(1, kPage, Json::parse(listen_call(5, 6)));
+  EXPECT_FALSE(answer_to(5).has_value());
+  EXPECT_FALSE(answer_to(6).has_value());
+
+  child.close(L"Shutdown");
+  EXPECT_EQ(child.finish(), 0u) << child.output();
+}
+
+TEST(Webview2Engine, WhatTheWindowIsToldBeforeThePageIsReadyIsPlayedBackOnceInOrder) {
+  StandinController controller;
+  ASSERT_TRUE(controller.listening());
+  Child child(L"told-early");  // shows, evaluates, focuses, evaluates, all in its set-up step
+  ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
+  const std::vector<std::string> played = {"set_bounds", "set_visible", "execute_script", "move_focus"};
+  auto played_ops = [&] {
+    std::vector<Json> found;
+    for (const Json& op : controller.ops()) {
+      if (op.value("view", -1) == 1 &&
+          std::find(played.begin(), played.end(), op.value("op", "")) != played.end()) {
+        found.push_back(op);
+      }
+    }
+    return found;
+  };
+  StandinController::pump_until([] { return false; }, 500ms);
+  EXPECT_TRUE(played_ops().empty()) << "kept until the page is there";
+
+  controller.navigation_completed(1);
+  StandinController::pump_until([&] { return played_ops().size() >= 5; }, 5s);
+  StandinController::pump_until([] { return false; }, 500ms);
+  const auto ops = played_ops();
+  std::vector<std::string> seen;
+  for (const Json& op : ops) {
+    std::string what = op["op"].get<std::string>();
+    if (what == "execute_script") what += " " + op["script"].get<std::string>();
+    if (what == "set_visible") what += op["value"].get<bool>() ? " true" : " false";
+    if (what == "set_bounds") {
+      what += " " + std::to_string(op["right"].get<int>() - op["left"].get<int>()) + "x" +
+              std::to_string(op["bottom"].get<int>() - op["top"].get<int>());
+    }
+    seen.push_back(what);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"set_bounds 1920x1080", "set_visible true", "execute_script first()",
+                                            "move_focus", "execute_script second()"}));
+
+  // Once the page is there, the window's news goes straight to it: here a move to a monitor
+  // at 150 %.
+  HWND overlay = child.window(L"Shutdown");
+  ASSERT_NE(overlay, nullptr);
+  PostMessageW(overlay, WM_DPICHANGED, MAKEWPARAM(144, 144), 0);
+  auto scale = controller.wait_for(
+      [](const Json& o) { return is_op(o, "set_scale", 1) && o.value("value", 0.0) == 1.5; }, 5s);
+  EXPECT_TRUE(scale.has_value()) << "the rasterisation scale follows the monitor's DPI";
+
+  child.close(L"Shutdown");
+  EXPECT_EQ(child.finish(), 0u) << child.output();
+}
+
+TEST(Webview2Engine, ACreationThatFailsTellsTheUserWithItsHresult) {
+  constexpr int kAccessDenied = static_cast<int>(0x80070005);
+  for (const char* failing : {"create_environment", "create_controller"}) {
+    SCOPED_TRACE(failing);
+    StandinController controller;
+    ASSERT_TRUE(controller.listening());
+    controller.set_answer(failing, std::nullopt);  // failed by hand once the window is up
+    Child child(L"told-early");
+    auto op = controller.wait_for_op(failing);
+    ASSERT_TRUE(op.has_value());
+    HWND overlay = child.window(L"Shutdown");
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(StandinController::pump_until([&] { return IsWindowVisible(overlay) != FALSE; }, 5s));
+    controller.reply(*op, {{"hr", kAccessDenied}});
+    EXPECT_TRUE(StandinController::pump_until([&] { return !IsWindowVisible(overlay); }, 5s))
+        << "a window without its page does not stay over the monitor";
+    child.close(L"Shutdown");
+    EXPECT_EQ(child.finish(), 0u) << child.output();
+    const std::string& out = child.output();
+    EXPECT_TRUE(child_has_line(out, "dialog title: Quenloft")) << out;
+    EXPECT_NE(out.find("Microsoft Edge WebView2 Runtime"), std::string::npos) << out;
+    EXPECT_NE(out.find("HRESULT 0x80070005"), std::string::npos) << out;
+    EXPECT_TRUE(ops_named(controller, "navigate", 1).empty());
+  }
+}
+
+TEST(Webview2Engine, WithoutARuntimeTheWindowIsNotBuiltAndTheUserIsTold) {
+  // No controller: the stand-in finds no runtime, as Microsoft's loader does without one.
+  Child child(L"overlay");
+  EXPECT_EQ(child.finish(), 0u) << child.output();
+  const std::string& out = child.output();
+  EXPECT_TRUE(child_has_line(out, "dialog title: Quenloft")) << out;
+  EXPECT_NE(out.find("GetAvailableCoreWebView2BrowserVersionString failed"), std::string::npos) << out;
+  EXPECT_TRUE(child_has_line(out, "overlay windows: 0")) << out;
+}
+
+TEST(Webview2Engine, AFailedBrowserIsMadeAgainAndAFailedRendererReloads) {
+  StandinController controller;
+  ASSERT_TRUE(controller.listening());
+  Child child(L"overlay");
+  ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
+  controller.navigation_completed(1);
+
+  controller.process_failed(1, COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+  auto again = wait_for(controller, "navigate", 2);
+  ASSERT_TRUE(again.has_value()) << "a new web view with the page again";
+  EXPECT_EQ((*again)["uri"], kPage);
+  EXPECT_EQ(ops_named(controller, "close", 1).size(), 1u) << "the dead one is closed";
+  EXPECT_EQ(ops_named(controller, "add_script", 2).size(), 5u) << "with all its scripts";
+  EXPECT_EQ(ops_named(controller, "create_environment", 0).size(), 2u) << "in a new environment";
+
+  for (int kind : {COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED,
+                   COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE}) {
+    const std::size_t before = ops_named(controller, "reload", 2).size();
+    controller.process_failed(2, kind);
+    EXPECT_TRUE(StandinController::pump_until([&] { return ops_named(controller, "reload", 2).size() == before + 1; }, 5s))
+        << "kind " << kind;
+  }
+  EXPECT_EQ(ops_named(controller, "create_controller", 3).size(), 0u) << "a renderer failure keeps the web view";
+
+  child.close(L"Shutdown");
+  EXPECT_EQ(child.finish(), 0u) << child.output();
+}
+
+TEST(Webview2Engine, NothingActsForAWindowThatIsGone) {
+  StandinController controller;
+  ASSERT_TRUE(controller.listening());
+  Child child(L"two-windows");  // the overlay and a second window that keeps the program running
+  ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
+  ASSERT_TRUE(wait_for(controller, "navigate", 2).has_value());
+  controller.navigation_completed(1);
+  controller.navigation_completed(2);
+
+  child.close(L"Shutdown");
+  ASSERT_TRUE(wait_for(controller, "close", 1).has_value());
+  const std::size_t ops_before = controller.ops().size();
+  controller.web_message(1, kPage, listen_call(1, 2));
+  auto response = controller.resource_request(1, kPage);
+  controller.process_failed(1, COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+  StandinController::pump_until([] { return false; }, 1s);
+
+  EXPECT_TRUE(!response.has_value() || response->value("none", false)) << "no answer from a closed web view";
+  const std::vector<Json> all = controller.ops();
+  for (const Json& op : std::vector<Json>(all.begin() + static_cast<long>(ops_before), all.end())) {
+    if (op.value("view", 0) == 2) continue;  // the other window goes on
+    EXPECT_EQ(op.value("op", ""), "resource_response") << "nothing more for the gone window: " << op.dump();
+  }
+
+  child.close(L"Keeper");
+  EXPECT_EQ(child.finish(), 0u) << child.output();
+}
+
+}  // namespace
+
+// The child process of the tests above.
+TEST(ChildScenario, DISABLED_Run) {
+  const std::wstring scenario = child_scenario().value_or(L"");
+  auto runtime = appshell::win32::make_runtime({.missing_runtime_dialog = [](const appshell::win32::MissingRuntimeNotice& n) {
+    std::string text = n.text;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    say("dialog title: " + n.title);
+    say("dialog text: " + text);
+  }});
+  appshell::Builder builder(std::move(runtime));
+  ASSERT_TRUE(builder.plugin(appshell::opener_plugin({.link_click_script = true})));
+  builder.setup([&](appshell::App& app) -> appshell::Status {
+    quenloft::create_overlay_window(app);
+    const auto overlays = quenloft::overlay_windows(app);
+    say("overlay windows: " + std::to_string(overlays.size()));
+    if (overlays.empty()) {
+      app.exit(0);
+      return {};
+    }
+    if (scenario == L"told-early") {
+      const appshell::WebviewWindow& overlay = overlays.front();
+      (void)overlay.show();
+      (void)overlay.eval("first()");
+      (void)overlay.set_focus();
+      (void)overlay.eval("second()");
+    }
+    if (scenario == L"two-windows") {
+      auto keeper = appshell::WebviewWindowBuilder(app, "keeper", "overlay.html").title("Keeper").visible(false).build();
+      say(keeper ? "keeper built" : "keeper failed: " + keeper.error().description);
+    }
+    return {};
+  });
+  auto context = quenloft::build_app_context(quenloft::embedded_asset_table());
+  ASSERT_TRUE(context.has_value());
+  context->settings.identifier = quenloft::testing::fresh_test_identifier();
+  auto app = std::move(builder).build(std::move(*context));
+  ASSERT_TRUE(app.ok()) << app.error().description;
+  appshell::Status ran = app->run({});
+  say("run returned: " + (ran ? std::string("ok") : ran.error().description));
+}

@@ -1,0 +1,114 @@
+// The assembled program on Microsoft's own WebView2 loader, beside this test as it is beside
+// quenloft.exe. Wine has no WebView2 runtime, so this is the machine without one: the user is
+// told (through the dialog seam, read here in place of the message box), no overlay is made,
+// the tray icon stays, and the tray menu's Quit still ends the program with 0. The program
+// runs in a child process, since its loop ends the process.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "appshell/win32.hpp"
+#include "config/app_context.hpp"
+#include "lib/run_app.hpp"
+#include "support/test_identifier.hpp"
+#include "logging_runtime.hpp"
+#include "win32_test_support.hpp"
+
+using namespace win32_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+TEST(MissingRuntime, TheProgramSaysSoOnceKeepsItsTrayAndQuitsWithZero) {
+  const ChildResult child = run_child(L"program");
+  EXPECT_EQ(child.exit_code, 0u) << child.output;
+  EXPECT_EQ(count_of(child.output, "dialog title: "), 1u) << "told once per start\n" << child.output;
+  EXPECT_TRUE(child.has_line("dialog title: Quenloft")) << child.output;
+  for (const char* part : {"Microsoft Edge WebView2 Runtime", "https://developer.microsoft.com/microsoft-edge/webview2/",
+                           "GetAvailableCoreWebView2BrowserVersionString failed (HRESULT 0x"}) {
+    EXPECT_NE(child.output.find(part), std::string::npos) << "the text names " << part << "\n" << child.output;
+  }
+  EXPECT_TRUE(child.has_line("overlay windows: 0")) << child.output;
+  EXPECT_TRUE(child.has_line("tray icons: 1")) << child.output;
+  EXPECT_TRUE(child.has_line("quit chosen")) << child.output;
+  EXPECT_FALSE(child.has_line("run returned")) << "the loop ends the process\n" << child.output;
+}
+
+// Opens the tray menu of this process's shell the way a right click does, chooses Quit, and
+// says what it saw on the way. Runs on a thread of its own: the menu is modal on the main one.
+void choose_quit_from_the_tray(const appshell::App& app) {
+  HWND owner = nullptr;
+  std::vector<UINT> icons;
+  for (int i = 0; i < 500 && icons.empty(); ++i) {
+    owner = own_message_window();
+    if (owner) icons = tray_icon_ids(owner);
+    if (icons.empty()) std::this_thread::sleep_for(10ms);
+  }
+  say("overlay windows: " + std::to_string(own_windows(appshell::win32::kWebviewWindowClass).size()));
+  say("tray icons: " + std::to_string(icons.size()));
+  // A child that cannot be quit from its tray ends at once, with a code the test reports.
+  if (icons.empty()) ExitProcess(3);
+  std::thread clicker([owner, uid = icons.front()] {
+    send_tray_message(owner, uid, WM_RBUTTONDOWN, {1800, 1060});
+    send_tray_message(owner, uid, WM_RBUTTONUP, {1800, 1060});
+  });
+  UINT quit = 0;
+  for (int i = 0; i < 500 && !quit; ++i) {
+    for (HWND popup : own_windows(L"#32768")) {
+      auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+      for (int item = 0; menu && item < GetMenuItemCount(menu); ++item) {
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, item, text, 64, MF_BYPOSITION);
+        if (std::wstring_view(text).starts_with(L"Quit")) quit = GetMenuItemID(menu, item);
+      }
+    }
+    if (!quit) std::this_thread::sleep_for(10ms);
+  }
+  app.post([] { EndMenu(); });
+  clicker.join();
+  if (!quit) {
+    say("no Quit in the tray menu");
+    ExitProcess(4);
+  }
+  say("quit chosen");
+  PostMessageW(owner, WM_COMMAND, MAKEWPARAM(quit, 0), 0);
+}
+
+}  // namespace
+
+// The child process: the real start-up, its runtime on the system web view with the dialog
+// seam read here.
+TEST(ChildScenario, DISABLED_Run) {
+  std::optional<appshell::App> app;
+  quenloft::Startup startup = quenloft::Startup::real();
+  startup.make_runtime = [&] {
+    return appshell::win32::make_runtime({.missing_runtime_dialog = [&](const appshell::win32::MissingRuntimeNotice& n) {
+      std::string text = n.text;
+      for (char& c : text) {
+        if (c == '\n') c = ' ';
+      }
+      say("dialog title: " + n.title);
+      say("dialog text: " + text);
+      // Told during the set-up step, on the main thread, once the application is built; the
+      // tray comes later in the same step.
+      if (app) std::thread(choose_quit_from_the_tray, *app).detach();
+    }});
+  };
+  startup.build_description = [](appshell::AssetTable assets) {
+    auto context = quenloft::build_app_context(std::move(assets));
+    if (context) context->settings.identifier = quenloft::testing::fresh_test_identifier();
+    return context;
+  };
+  startup.keep_app = &app;
+  auto failure = quenloft::run_app(startup);
+  say(std::string("run returned: ") + (failure ? failure->report : "nothing"));
+}
