@@ -7,6 +7,7 @@
 #include <string>
 
 #include "appshell/wide_text.hpp"
+#include "cleanup/path_join.hpp"
 
 namespace quenloft {
 namespace {
@@ -67,17 +68,25 @@ bool ends_with_exe(std::wstring_view name) {
                     [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
 }
 
-bool is_existing_file(const std::filesystem::path& path) {
+// The folder part of a full path; a drive's root keeps its separator ("C:\\").
+std::wstring parent_folder(const std::wstring& path) {
+  const std::size_t last = path.find_last_of(L"\\/");
+  if (last == std::wstring::npos) return {};
+  const bool drive_root = last == 2 && path[1] == L':';
+  return path.substr(0, drive_root ? last + 1 : last);
+}
+
+bool is_existing_file(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 }  // namespace
 
-std::vector<std::filesystem::path> default_search_folders() {
-  std::vector<std::filesystem::path> folders;
+std::vector<std::wstring> default_search_folders() {
+  std::vector<std::wstring> folders;
   if (const std::wstring exe = own_executable(); !exe.empty()) {
-    folders.push_back(std::filesystem::path(exe).parent_path());
+    folders.push_back(parent_folder(exe));
   }
   if (std::wstring system = read_growing(GetSystemDirectoryW); !system.empty()) {
     folders.emplace_back(std::move(system));
@@ -93,12 +102,11 @@ std::vector<std::filesystem::path> default_search_folders() {
   return folders;
 }
 
-std::optional<std::filesystem::path> find_program(std::string_view name,
-                                                  std::span<const std::filesystem::path> folders) {
+std::optional<std::wstring> find_program(std::string_view name, std::span<const std::wstring> folders) {
   std::wstring file_name = appshell::to_wide(name);
   if (!ends_with_exe(file_name)) file_name += L".exe";
-  for (const std::filesystem::path& folder : folders) {
-    std::filesystem::path candidate = folder / file_name;
+  for (const std::wstring& folder : folders) {
+    std::wstring candidate = join_path<wchar_t>(folder, file_name);
     if (is_existing_file(candidate)) return candidate;
   }
   return std::nullopt;
