@@ -12,6 +12,7 @@ packages=(
   googletest nlohmann-json3-dev libbrotli-dev libbenchmark-dev libpng-dev zlib1g-dev
   clang libclang-rt-14-dev
   chromium
+  hyperfine
 )
 # Node.js may come from elsewhere than Debian (its npm then comes with it); only a machine
 # without it takes Debian's.
