@@ -3,10 +3,13 @@
 // icon is removed after that, as the program's is in the benchmark: under Wine, an icon
 // left behind by an ended process holds up the next process's first icon by some two
 // seconds, which would swamp both figures.
+// With the argument "wait" it stays in its message loop with the icon up instead: the
+// yardstick of the idle and memory benchmarks, ended by the benchmark.
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstring>
 #include <memory>
 #include <type_traits>
 
@@ -31,7 +34,8 @@ struct ClassRegistration {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool wait = argc > 1 && std::strcmp(argv[1], "wait") == 0;
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -55,6 +59,10 @@ int main() {
   lstrcpynW(icon.szTip, L"bare", ARRAYSIZE(icon.szTip));
   if (!Shell_NotifyIconW(NIM_ADD, &icon)) return 1;
   quenloft::bench::report_time_since_process_start("tray icon added");
+  if (wait) {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  }
   Shell_NotifyIconW(NIM_DELETE, &icon);
   return 0;
 }

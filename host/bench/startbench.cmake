@@ -6,6 +6,7 @@ add_executable(quenloft_startbench WIN32
   # The program's resources too: its manifest takes part in start-up.
   "${CMAKE_CURRENT_SOURCE_DIR}/resources/quenloft.rc")
 target_link_libraries(quenloft_startbench PRIVATE quenloft_host appshell_win32 quenloft_warnings)
+quenloft_ship_executable(quenloft_startbench)
 
 add_executable(bare_tray_start WIN32 "${CMAKE_CURRENT_LIST_DIR}/bare_tray_main.cpp")
 target_link_libraries(bare_tray_start PRIVATE shell32 quenloft_warnings)

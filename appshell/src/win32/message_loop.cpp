@@ -1,7 +1,6 @@
 // The loop, the work posted to it and the end of the process.
 
 #include <cstdio>
-#include <iostream>
 
 #include "appshell/win32.hpp"
 #include "appshell/win32/error_text.hpp"
@@ -144,8 +143,8 @@ void Win32Runtime::request_exit(int code) {
 }
 
 void Win32Runtime::end_process(int code) {
-  std::cout.flush();
-  std::cerr.flush();
+  // The C streams only: the C++ ones would link the library's whole locale machinery into
+  // a program that never writes to them.
   std::fflush(nullptr);
   ExitProcess(static_cast<UINT>(code));
 }

@@ -7,7 +7,7 @@
 
 #include "cleanup/clear_directory_contents.hpp"
 #include "cleanup/environment_variable.hpp"
-#include "cleanup/path_join.hpp"
+#include "appshell/win32/path_join.hpp"
 #include "cleanup/thumbnail_cache.hpp"
 
 namespace quenloft {
@@ -45,7 +45,7 @@ void clean_folders() {
       value = read_environment_variable(variable);
     }
     if (!value || value->empty()) continue;
-    const std::string folder = join_path<char>(*value, row.relative_path);
+    const std::string folder = appshell::win32::join_path<char>(*value, row.relative_path);
     switch (row.action) {
       case FolderAction::ClearContents:
         clear_directory_contents(folder);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "cleanup/path_join.hpp"
+#include "appshell/win32/path_join.hpp"
 
 namespace quenloft {
 namespace {
@@ -21,7 +21,7 @@ bool is_self_or_parent(std::wstring_view name) { return name == L"." || name == 
 
 std::optional<std::vector<std::wstring>> list_directory(const std::wstring& folder) {
   if (folder.empty()) return std::nullopt;
-  const std::wstring pattern = join_path<wchar_t>(folder, L"*");
+  const std::wstring pattern = appshell::win32::join_path<wchar_t>(folder, L"*");
   WIN32_FIND_DATAW entry{};
   const HANDLE first = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
                                         FIND_FIRST_EX_LARGE_FETCH);

@@ -5,7 +5,7 @@
 #include "appshell/win32/wide_text.hpp"
 #include "cleanup/delete_file.hpp"
 #include "cleanup/directory_listing.hpp"
-#include "cleanup/path_join.hpp"
+#include "appshell/win32/path_join.hpp"
 
 namespace quenloft {
 namespace {
@@ -27,7 +27,7 @@ void delete_thumbnail_cache_files(std::string_view folder) {
   const auto names = list_directory(path);
   if (!names) return;
   for (const std::wstring& name : *names) {
-    if (is_thumbnail_cache_name(name)) delete_file(join_path<wchar_t>(path, name));
+    if (is_thumbnail_cache_name(name)) delete_file(appshell::win32::join_path<wchar_t>(path, name));
   }
 }
 

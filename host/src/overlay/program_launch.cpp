@@ -63,8 +63,8 @@ class InheritedStdHandles {
 }  // namespace
 
 CommandResult launch_program(std::string_view name, std::span<const std::string_view> arguments,
-                             std::span<const std::filesystem::path> search_folders) {
-  const std::optional<std::filesystem::path> program = find_program(name, search_folders);
+                             std::span<const std::wstring> search_folders) {
+  const std::optional<std::wstring> program = find_program(name, search_folders);
   if (!program) return CommandError{"program not found"};
 
   std::wstring line = command_line(name, arguments);

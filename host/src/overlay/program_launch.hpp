@@ -1,8 +1,8 @@
 #pragma once
 // Starting a system program by bare name and leaving it to run on its own.
 
-#include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "overlay/command_error.hpp"
@@ -15,6 +15,6 @@ namespace quenloft {
 // when no folder holds the program (nothing is started then), or with the system's text
 // for the error of a start that failed.
 CommandResult launch_program(std::string_view name, std::span<const std::string_view> arguments,
-                             std::span<const std::filesystem::path> search_folders);
+                             std::span<const std::wstring> search_folders);
 
 }  // namespace quenloft

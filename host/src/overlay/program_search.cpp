@@ -6,6 +6,7 @@
 #include <cwctype>
 #include <string>
 
+#include "appshell/win32/path_join.hpp"
 #include "appshell/win32/wide_text.hpp"
 
 namespace quenloft {
@@ -75,17 +76,25 @@ bool names_its_drive(std::wstring_view folder) {
   return folder.size() >= 3 && slash(folder[0]) && slash(folder[1]) && !slash(folder[2]);
 }
 
-bool is_existing_file(const std::filesystem::path& path) {
+// The folder part of a full path; a drive's root keeps its separator ("C:\\").
+std::wstring parent_folder(const std::wstring& path) {
+  const std::size_t last = path.find_last_of(L"\\/");
+  if (last == std::wstring::npos) return {};
+  const bool drive_root = last == 2 && path[1] == L':';
+  return path.substr(0, drive_root ? last + 1 : last);
+}
+
+bool is_existing_file(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 }  // namespace
 
-std::vector<std::filesystem::path> default_search_folders() {
-  std::vector<std::filesystem::path> folders;
+std::vector<std::wstring> default_search_folders() {
+  std::vector<std::wstring> folders;
   if (const std::wstring exe = own_executable(); !exe.empty()) {
-    folders.push_back(std::filesystem::path(exe).parent_path());
+    folders.push_back(parent_folder(exe));
   }
   if (std::wstring system = read_growing(GetSystemDirectoryW); !system.empty()) {
     folders.emplace_back(std::move(system));
@@ -103,12 +112,11 @@ std::vector<std::filesystem::path> default_search_folders() {
   return folders;
 }
 
-std::optional<std::filesystem::path> find_program(std::string_view name,
-                                                  std::span<const std::filesystem::path> folders) {
+std::optional<std::wstring> find_program(std::string_view name, std::span<const std::wstring> folders) {
   std::wstring file_name = appshell::win32::to_wide(name);
   if (!ends_with_exe(file_name)) file_name += L".exe";
-  for (const std::filesystem::path& folder : folders) {
-    std::filesystem::path candidate = folder / file_name;
+  for (const std::wstring& folder : folders) {
+    std::wstring candidate = appshell::win32::join_path<wchar_t>(folder, file_name);
     if (is_existing_file(candidate)) return candidate;
   }
   return std::nullopt;

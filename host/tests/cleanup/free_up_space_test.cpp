@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cleanup/path_join.hpp"
+#include "appshell/win32/path_join.hpp"
 #include "environment_override.hpp"
 #include "support/scratch_folder.hpp"
 
@@ -138,7 +138,7 @@ TEST(FolderJoin, AddsOneSeparatorUnlessTheFolderEndsInOne) {
            Case{"D:/Data/Local/", "D3DSCache", "D:/Data/Local/D3DSCache"},
            Case{R"(C:\Temp)", "", R"(C:\Temp)"},
        }) {
-    EXPECT_EQ(join_path<char>(c.folder, c.relative), c.joined);
+    EXPECT_EQ(appshell::win32::join_path<char>(c.folder, c.relative), c.joined);
   }
 }
 

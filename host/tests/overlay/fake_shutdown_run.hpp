@@ -35,12 +35,13 @@ inline std::filesystem::path own_folder() {
 // the product will run resolves to the stand-in beside this test program, never to a
 // shutdown.exe of the system.
 inline ::testing::AssertionResult resolves_to_fake() {
-  const std::optional<std::filesystem::path> found = find_program("shutdown", default_search_folders());
+  const std::optional<std::wstring> found = find_program("shutdown", default_search_folders());
   const std::filesystem::path fake = own_folder() / "shutdown.exe";
   if (!found) return ::testing::AssertionFailure() << "no shutdown.exe found at all";
   std::error_code error;
-  if (!std::filesystem::equivalent(*found, fake, error)) {
-    return ::testing::AssertionFailure() << "resolves to " << found->string() << ", not " << fake.string();
+  if (!std::filesystem::equivalent(std::filesystem::path(*found), fake, error)) {
+    return ::testing::AssertionFailure() << "resolves to " << std::filesystem::path(*found).string() << ", not "
+                                         << fake.string();
   }
   return ::testing::AssertionSuccess();
 }

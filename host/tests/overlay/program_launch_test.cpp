@@ -29,8 +29,8 @@ TEST(ProgramLaunch, NothingFoundMeansProgramNotFoundAndNothingStarted) {
   ScratchFolder empty, other;
   other.write("shutdown", "not the name searched for");
   fs::create_directory(other.path() / "shutdown.exe");
-  const std::vector<std::vector<fs::path>> searches = {
-      {}, {empty.path()}, {empty.path() / "missing", other.path()}};
+  const std::vector<std::vector<std::wstring>> searches = {
+      {}, {empty.path().wstring()}, {(empty.path() / "missing").wstring(), other.path().wstring()}};
   for (const auto& folders : searches) {
     const CommandResult result = launch_program("shutdown", kArguments, folders);
     ASSERT_FALSE(result.ok());
@@ -41,7 +41,7 @@ TEST(ProgramLaunch, NothingFoundMeansProgramNotFoundAndNothingStarted) {
 TEST(ProgramLaunch, AFileThatIsNoProgramGivesTheSystemsText) {
   ScratchFolder folder;
   folder.write("shutdown.exe", "this is text, not a program\r\n");
-  const std::vector<fs::path> folders = {folder.path()};
+  const std::vector<std::wstring> folders = {folder.path().wstring()};
 
   const CommandResult result = launch_program("shutdown", kArguments, folders);
   ASSERT_FALSE(result.ok());
@@ -62,7 +62,7 @@ TEST(ProgramLaunch, TheFirstFolderHoldingTheProgramIsStarted) {
   fs::copy_file(testing::own_folder() / "shutdown.exe", first.path() / "shutdown.exe");
   ScratchFolder second;
   second.write("shutdown.exe", "would fail to start if chosen");
-  const std::vector<fs::path> folders = {first.path(), second.path()};
+  const std::vector<std::wstring> folders = {first.path().wstring(), second.path().wstring()};
 
   const std::array<std::string_view, 2> arguments = {"/a", "/b"};
   const CommandResult result = launch_program("shutdown", arguments, folders);

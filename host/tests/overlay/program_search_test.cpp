@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,9 +26,20 @@ std::wstring windows_folder() {
   return std::wstring(buffer, GetWindowsDirectoryW(buffer, MAX_PATH));
 }
 
-fs::path own_folder() {
+std::wstring own_folder() {
   wchar_t buffer[MAX_PATH];
-  return fs::path(std::wstring(buffer, GetModuleFileNameW(nullptr, buffer, MAX_PATH))).parent_path();
+  return fs::path(std::wstring(buffer, GetModuleFileNameW(nullptr, buffer, MAX_PATH))).parent_path().wstring();
+}
+
+std::vector<std::wstring> as_text(const std::vector<fs::path>& paths) {
+  std::vector<std::wstring> text;
+  for (const fs::path& p : paths) text.push_back(p.wstring());
+  return text;
+}
+
+std::optional<std::wstring> as_text(const std::optional<fs::path>& path) {
+  if (!path) return std::nullopt;
+  return path->wstring();
 }
 
 // Sets PATH for one test and puts the old value back.
@@ -67,7 +79,7 @@ TEST(ProgramSearch, FirstFolderHoldingTheFileWins) {
       {"order decides", {second.path(), first.path()}, second.path() / "shutdown.exe"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(find_program("shutdown", c.folders), c.expected) << c.what;
+    EXPECT_EQ(find_program("shutdown", as_text(c.folders)), as_text(c.expected)) << c.what;
   }
 }
 
@@ -75,9 +87,9 @@ TEST(ProgramSearch, ExeIsAppendedOnlyWhenMissing) {
   ScratchFolder folder;
   folder.write("tool.exe", "x");
   folder.write("tool", "x");
-  const std::vector<fs::path> folders = {folder.path()};
-  EXPECT_EQ(find_program("tool", folders), folder.path() / "tool.exe");
-  EXPECT_EQ(find_program("tool.EXE", folders), folder.path() / "tool.EXE");
+  const std::vector<std::wstring> folders = {folder.path().wstring()};
+  EXPECT_EQ(find_program("tool", folders), (folder.path() / "tool.exe").wstring());
+  EXPECT_EQ(find_program("tool.EXE", folders), (folder.path() / "tool.EXE").wstring());
   EXPECT_EQ(find_program("other", folders), std::nullopt);
 }
 
@@ -87,8 +99,8 @@ TEST(ProgramSearch, DefaultFoldersAreOwnSystemWindowsThenPath) {
   fs::current_path(cwd.path());
   // Empty entries are dropped; quotes keep a ';' inside a folder name.
   const ScopedPath path(L"C:\\a;;\"C:\\b;c\";C:\\d;");
-  const std::vector<fs::path> expected = {own_folder(), system_folder(), windows_folder(),
-                                          L"C:\\a", L"C:\\b;c", L"C:\\d"};
+  const std::vector<std::wstring> expected = {own_folder(), system_folder(), windows_folder(),
+                                              L"C:\\a", L"C:\\b;c", L"C:\\d"};
   EXPECT_EQ(default_search_folders(), expected);
   fs::current_path(old_cwd);
 }
@@ -116,7 +128,7 @@ TEST(ProgramSearch, RelativePathEntriesAreSkipped) {
 
 TEST(ProgramSearch, WithoutPathOnlyTheFixedFolders) {
   const ScopedPath path(L"");
-  const std::vector<fs::path> expected = {own_folder(), system_folder(), windows_folder()};
+  const std::vector<std::wstring> expected = {own_folder(), system_folder(), windows_folder()};
   EXPECT_EQ(default_search_folders(), expected);
 }
 

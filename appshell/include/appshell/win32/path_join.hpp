@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quenloft {
+namespace appshell::win32 {
 
 // `folder` + "\" + `relative`, without a second separator when the folder already ends in
 // one ("\" or "/"). An empty `relative` gives the folder itself. Forward slashes inside
@@ -18,4 +18,4 @@ std::basic_string<Char> join_path(std::basic_string_view<Char> folder, std::basi
   return joined;
 }
 
-}  // namespace quenloft
+}  // namespace appshell::win32
