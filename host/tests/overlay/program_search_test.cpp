@@ -117,11 +117,11 @@ TEST(ProgramSearch, RelativePathEntriesAreSkipped) {
   const std::wstring cwd_drive = cwd.path().root_name().wstring();  // "C:"
   const ScopedPath path(L".;bin;..\\x;" + cwd_drive + L"bin;\\rooted;C:\\kept;\\\\server\\share;" + cwd_drive +
                         L"\\absolute");
-  const std::vector<fs::path> folders = default_search_folders();
-  const std::vector<fs::path> expected = {own_folder(), system_folder(), windows_folder(), L"C:\\kept",
-                                          L"\\\\server\\share", cwd_drive + L"\\absolute"};
+  const std::vector<std::wstring> folders = default_search_folders();
+  const std::vector<std::wstring> expected = {own_folder(), system_folder(), windows_folder(), L"C:\\kept",
+                                              L"\\\\server\\share", cwd_drive + L"\\absolute"};
   EXPECT_EQ(folders, expected);
-  const std::vector<fs::path> only_path(folders.begin() + 3, folders.end());
+  const std::vector<std::wstring> only_path(folders.begin() + 3, folders.end());
   EXPECT_EQ(find_program("shutdown", only_path), std::nullopt) << "nothing from the current folder";
   fs::current_path(old_cwd);
 }
