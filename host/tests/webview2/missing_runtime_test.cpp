@@ -60,6 +60,8 @@ void choose_quit_from_the_tray(const appshell::App& app) {
   std::thread clicker([owner, uid = icons.front()] {
     send_tray_message(owner, uid, WM_RBUTTONDOWN, {1800, 1060});
     send_tray_message(owner, uid, WM_RBUTTONUP, {1800, 1060});
+    // What a version 4 notification area sends for a right click: the menu comes with it.
+    send_tray_message(owner, uid, WM_CONTEXTMENU, {1800, 1060});
   });
   UINT quit = 0;
   for (int i = 0; i < 500 && !quit; ++i) {
