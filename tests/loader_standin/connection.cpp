@@ -173,8 +173,9 @@ void Connection::request(json op, ReplyHandler on_reply) {
 }
 
 void Connection::later(std::function<void()> work) {
+  // The work may let go of the last reference to the connection: it is held while it runs.
   queue_.post([self = weak_from_this(), work = std::move(work)] {
-    if (self.lock()) work();
+    if (const auto live = self.lock()) work();
   });
 }
 

@@ -3,6 +3,9 @@
 #include <wincrypt.h>
 #include <ws2tcpip.h>
 
+#include <cstdio>
+#include <set>
+
 
 namespace quenloft::testing {
 namespace {
@@ -89,7 +92,18 @@ void StandinController::serve() {
 
 void StandinController::receive(const std::string& line) {
   Json op = Json::parse(line, nullptr, false);
-  if (!op.is_object()) return;
+  if (!op.is_object()) {
+    std::fprintf(stderr, "stand-in controller: not a JSON object: %s\n", line.c_str());
+    return;
+  }
+  // Recorded all the same; the note tells a reader of a failed test that the DLL and this
+  // controller disagree about the protocol.
+  static const std::set<std::string> known = {
+      "hello", "create_environment", "create_controller", "add_script", "remove_script", "navigate",
+      "navigate_to_string", "reload", "execute_script", "add_resource_filter", "remove_resource_filter",
+      "post_web_message", "set_visible", "set_bounds", "set_scale", "set_background", "move_focus", "setting",
+      "add_handler", "remove_handler", "close", "resource_response", "navigation_decision", "new_window_decision"};
+  if (!known.count(op.value("op", ""))) std::fprintf(stderr, "stand-in controller: unknown op: %s\n", line.c_str());
   std::optional<Json> answer;
   {
     std::lock_guard lock(mutex_);

@@ -352,10 +352,16 @@ TEST_F(StandinLoader, ScriptsNavigationAndSettingsBecomeOps) {
   ComPtr<ICoreWebView2Settings> settings;
   ASSERT_EQ(view->get_Settings(&settings), S_OK);
   ASSERT_EQ(settings->put_AreDevToolsEnabled(FALSE), S_OK);
-  ComPtr<ICoreWebView2Settings3> settings3;
-  ASSERT_EQ(settings->QueryInterface(IID_ICoreWebView2Settings3, reinterpret_cast<void**>(settings3.GetAddressOf())), S_OK);
-  ASSERT_EQ(settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE), S_OK);
   BOOL value = TRUE;
+  ComPtr<ICoreWebView2Settings6> settings6;
+  ASSERT_EQ(settings->QueryInterface(IID_ICoreWebView2Settings6, reinterpret_cast<void**>(settings6.GetAddressOf())), S_OK);
+  ASSERT_EQ(settings6->put_AreBrowserAcceleratorKeysEnabled(FALSE), S_OK);
+  ASSERT_EQ(settings6->put_IsSwipeNavigationEnabled(FALSE), S_OK);
+  EXPECT_EQ(settings6->get_IsPasswordAutosaveEnabled(&value), S_OK);
+  EXPECT_FALSE(value) << "the one setting the runtime starts with off";
+  ComPtr<IUnknown> newer;
+  EXPECT_EQ(settings->QueryInterface(IID_ICoreWebView2Settings7, reinterpret_cast<void**>(newer.GetAddressOf())),
+            E_NOINTERFACE);
   EXPECT_EQ(settings->get_AreDevToolsEnabled(&value), S_OK);
   EXPECT_FALSE(value);
   EXPECT_EQ(settings->get_IsZoomControlEnabled(&value), S_OK);
@@ -382,6 +388,7 @@ TEST_F(StandinLoader, ScriptsNavigationAndSettingsBecomeOps) {
       {"add_resource_filter", {{"uri", "https://app.local/*"}, {"context", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL}}},
       {"setting", {{"name", "AreDevToolsEnabled"}, {"value", false}}},
       {"setting", {{"name", "AreBrowserAcceleratorKeysEnabled"}, {"value", false}}},
+      {"setting", {{"name", "IsSwipeNavigationEnabled"}, {"value", false}}},
       {"set_visible", {{"value", false}}},
       {"set_bounds", {{"left", 0}, {"top", 0}, {"right", 800}, {"bottom", 600}}},
       {"set_background", {{"a", 0}, {"r", 1}, {"g", 2}, {"b", 3}}},
@@ -535,6 +542,15 @@ TEST_F(StandinLoader, WebMessagesAndDecisionsReachTheHandlers) {
     ASSERT_TRUE(decision) << n.uri;
     EXPECT_EQ(decision->value("cancel", !n.cancel), n.cancel) << n.uri << " user " << n.user_initiated;
   }
+  // Fields of the wrong type, and an event nobody knows, are taken as absent and ignored.
+  controller_.send_event({{"event", "no_such_event"}, {"view", 1}});
+  controller_.send_event(
+      {{"event", "navigation_starting"}, {"view", 1}, {"request", 99}, {"uri", 7}, {"user_initiated", "yes"}});
+  const auto malformed = controller_.wait_for(
+      [](const Json& op) { return op.value("op", "") == "navigation_decision" && op.value("request", 0) == 99; });
+  ASSERT_TRUE(malformed);
+  EXPECT_FALSE(malformed->value("cancel", true));
+
   const auto opened = controller_.new_window(1, "https://elsewhere.example/");
   ASSERT_TRUE(opened);
   EXPECT_TRUE(opened->value("handled", false));

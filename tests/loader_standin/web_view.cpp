@@ -1,6 +1,7 @@
 #include "web_view.hpp"
 
 #include <optional>
+#include <type_traits>
 
 #include "event_args.hpp"
 #include "web_resource_response.hpp"
@@ -17,14 +18,16 @@ std::string text_field(const json& object, const char* name, const char* fallbac
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
 }
 
+// A field of the controller's event, or `fallback` when it is absent or of another type: a
+// malformed event must not throw out of the message loop.
 template <class T>
 T field(const json& object, const char* name, T fallback) {
   const auto it = object.find(name);
-  if (it == object.end() || it->is_null()) return fallback;
-  try {
-    return it->get<T>();
-  } catch (const json::exception&) {
-    return fallback;
+  if (it == object.end()) return fallback;
+  if constexpr (std::is_same_v<T, bool>) {
+    return it->is_boolean() ? it->get<bool>() : fallback;
+  } else {
+    return it->is_number_integer() ? it->get<T>() : fallback;
   }
 }
 

@@ -1,16 +1,23 @@
 #include "web_view_settings.hpp"
 
+#include <string_view>
+
 namespace quenloft::standin {
 
 HRESULT WebViewSettings::QueryInterface(REFIID iid, void** out) {
   return answer_query(iid, out,
-                      {{&IID_ICoreWebView2Settings, this}, {&IID_ICoreWebView2Settings2, this}, {&IID_ICoreWebView2Settings3, this}});
+                      {{&IID_ICoreWebView2Settings, this},
+                       {&IID_ICoreWebView2Settings2, this},
+                       {&IID_ICoreWebView2Settings3, this},
+                       {&IID_ICoreWebView2Settings4, this},
+                       {&IID_ICoreWebView2Settings5, this},
+                       {&IID_ICoreWebView2Settings6, this}});
 }
 
 HRESULT WebViewSettings::get(const char* name, BOOL* value) const {
   if (!value) return E_POINTER;
   const auto it = changed_.find(name);
-  *value = it == changed_.end() || it->second;
+  *value = it != changed_.end() ? it->second : std::string_view(name) != "IsPasswordAutosaveEnabled";
   return S_OK;
 }
 

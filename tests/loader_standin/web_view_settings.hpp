@@ -13,7 +13,7 @@
 
 namespace quenloft::standin {
 
-class WebViewSettings final : public ComObject<ICoreWebView2Settings3> {
+class WebViewSettings final : public ComObject<ICoreWebView2Settings6> {
  public:
   explicit WebViewSettings(std::shared_ptr<ViewState> view) : view_(std::move(view)) {}
 
@@ -57,13 +57,34 @@ class WebViewSettings final : public ComObject<ICoreWebView2Settings3> {
   HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL value) override {
     return put("AreBrowserAcceleratorKeysEnabled", value);
   }
+  HRESULT STDMETHODCALLTYPE get_IsPasswordAutosaveEnabled(BOOL* value) override {
+    return get("IsPasswordAutosaveEnabled", value);
+  }
+  HRESULT STDMETHODCALLTYPE put_IsPasswordAutosaveEnabled(BOOL value) override {
+    return put("IsPasswordAutosaveEnabled", value);
+  }
+  HRESULT STDMETHODCALLTYPE get_IsGeneralAutofillEnabled(BOOL* value) override {
+    return get("IsGeneralAutofillEnabled", value);
+  }
+  HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL value) override {
+    return put("IsGeneralAutofillEnabled", value);
+  }
+  HRESULT STDMETHODCALLTYPE get_IsPinchZoomEnabled(BOOL* value) override { return get("IsPinchZoomEnabled", value); }
+  HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL value) override { return put("IsPinchZoomEnabled", value); }
+  HRESULT STDMETHODCALLTYPE get_IsSwipeNavigationEnabled(BOOL* value) override {
+    return get("IsSwipeNavigationEnabled", value);
+  }
+  HRESULT STDMETHODCALLTYPE put_IsSwipeNavigationEnabled(BOOL value) override {
+    return put("IsSwipeNavigationEnabled", value);
+  }
 
  private:
   HRESULT get(const char* name, BOOL* value) const;
   HRESULT put(const char* name, BOOL value);
 
   std::shared_ptr<ViewState> view_;
-  // Every boolean setting of the runtime starts enabled.
+  // What was put; every other setting has the runtime's default (enabled, but for password
+  // autosave).
   std::map<std::string, bool> changed_;
   std::string user_agent_ = "stand-in";
 };
