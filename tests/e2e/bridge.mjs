@@ -518,6 +518,7 @@ export class Bridge extends EventEmitter {
   }
 
   ensureBrowser() {
+    if (this.browser && !this.browser.isConnected()) this.browserStarting = null;
     this.browserStarting ??= chromium
       .launch({
         executablePath: "/usr/bin/chromium",
@@ -526,7 +527,15 @@ export class Bridge extends EventEmitter {
       })
       .then((browser) => {
         this.browser = browser;
-        browser.on("disconnected", () => this.browserEnded("the browser ended"));
+        browser.on("disconnected", () => {
+          // Forgotten at once: the program may connect again before the old run is wound up,
+          // and its new web view needs a new browser.
+          if (this.browser === browser) {
+            this.browser = null;
+            this.browserStarting = null;
+          }
+          this.browserEnded("the browser ended");
+        });
         return browser;
       });
     return this.browserStarting;
@@ -537,6 +546,12 @@ export class Bridge extends EventEmitter {
   browserEnded(why) {
     if (this.ended || this.closingBrowser) return;
     this.log(`${why}; closing the connection`);
+    // The program may connect again at once; its new web view gets a new browser, and the
+    // old one is made sure to go.
+    const dying = this.browserStarting;
+    this.browserStarting = null;
+    this.browser = null;
+    dying?.then((browser) => browser.close()).catch(() => {});
     for (const session of this.sessions) session.channel.close();
     this.emit("browser-ended");
   }
@@ -609,6 +624,7 @@ export class Bridge extends EventEmitter {
   // A later run of the program starts a browser of its own, as a new web view process would.
   async closeBrowser() {
     const starting = this.browserStarting;
+    if (!starting) return;
     this.browserStarting = null;
     this.browser = null;
     const browser = await starting?.catch(() => null);

@@ -14,6 +14,17 @@ import {
 } from "./program.mjs";
 
 const skip = missingPieces();
+
+function browserProcessesLeft(windowClass) {
+  return fs.readdirSync("/proc").some((pid) => {
+    if (!/^\d+$/.test(pid)) return false;
+    try {
+      return fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").includes(`--class=${windowClass}`);
+    } catch {
+      return false;
+    }
+  });
+}
 const log = process.env.QUENLOFT_E2E_VERBOSE ? (text) => console.error(text) : () => {};
 
 // Counted as a skipped test, with its reason, when the pieces are not there.
@@ -305,5 +316,7 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
     });
     await tray.waitForNoIcon();
     assert.equal(shutdownArgs().length, before);
+    // No browser of this run is left (its command line carries the bridge's window class).
+    await until(() => !browserProcessesLeft(bridge.windowClass), { what: "the browser's processes to end" });
   });
 });
