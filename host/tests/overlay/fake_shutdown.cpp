@@ -7,26 +7,10 @@
 
 #include <string>
 
-namespace {
+#include "support/stand_in_record.hpp"
 
-std::wstring environment(const wchar_t* name) {
-  std::wstring value(32768, L'\0');
-  const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-  value.resize(length < value.size() ? length : 0);
-  return value;
-}
-
-std::string utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                      nullptr);
-  return out;
-}
-
-}  // namespace
+using quenloft::testing::environment;
+using quenloft::testing::utf8;
 
 int main() {
   const std::wstring folder = environment(L"QUENLOFT_FAKE_SHUTDOWN_DIR");
@@ -43,14 +27,5 @@ int main() {
   cwd.resize(GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), cwd.data()));
   const std::string record = "fake shutdown\n" + utf8(GetCommandLineW()) + "\n" + utf8(cwd) + "\n";
 
-  // Written aside and renamed, so a reader never sees half a record.
-  const std::wstring partial = folder + L"\\record.partial";
-  HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 3;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
-  CloseHandle(file);
-  if (!ok) return 4;
-  return MoveFileExW(partial.c_str(), (folder + L"\\record.txt").c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 5;
+  return quenloft::testing::write_record(folder + L"\\record.partial", folder + L"\\record.txt", record);
 }

@@ -6,24 +6,12 @@
 
 #include <string>
 
+#include "support/stand_in_record.hpp"
+
+using quenloft::testing::environment;
+using quenloft::testing::utf8;
+
 namespace {
-
-std::wstring environment(const wchar_t* name) {
-  std::wstring value(32768, L'\0');
-  const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-  value.resize(length < value.size() ? length : 0);
-  return value;
-}
-
-std::string utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                      nullptr);
-  return out;
-}
 
 std::wstring own_name() {
   std::wstring path(32768, L'\0');
@@ -44,14 +32,5 @@ int main() {
   const std::wstring stem = folder + L"\\" + own_name() + L"-" + std::to_wstring(GetTickCount64()) + L"-" +
                             std::to_wstring(GetCurrentProcessId());
 
-  // Written aside and renamed, so a reader never sees half a record.
-  const std::wstring partial = stem + L".partial";
-  HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 3;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
-  CloseHandle(file);
-  if (!ok) return 4;
-  return MoveFileExW(partial.c_str(), (stem + L".start").c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 5;
+  return quenloft::testing::write_record(stem + L".partial", stem + L".start", record);
 }
