@@ -4,7 +4,7 @@
 #include "win32/monitors.hpp"
 #include "win32/null_webview_engine.hpp"
 #include "win32/webview2_engine.hpp"
-#include "win32/webview_window.hpp"
+#include "win32/native_webview_window.hpp"
 
 namespace appshell::win32 {
 
@@ -45,7 +45,7 @@ Result<std::vector<Monitor>> Win32Runtime::available_monitors() {
 Result<std::unique_ptr<NativeWindow>> Win32Runtime::create_window(const WindowSpec& spec) {
   auto monitors = list_monitors();
   // Without a monitor list the logical geometry is taken at scale 1.
-  return WebviewWindow::create(spec, monitors ? monitors.value() : std::vector<ListedMonitor>{}, *engine_, events_);
+  return NativeWebviewWindow::create(spec, monitors ? monitors.value() : std::vector<ListedMonitor>{}, *engine_, events_);
 }
 
 Status Win32Runtime::add_tray(const TraySpec& spec) {

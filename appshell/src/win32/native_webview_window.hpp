@@ -1,5 +1,6 @@
 #pragma once
-// A top-level window whose whole client area is one web view.
+// A top-level window whose whole client area is one web view: the runtime's side of the
+// core's appshell::WebviewWindow handle.
 
 #include <windows.h>
 
@@ -14,13 +15,13 @@
 
 namespace appshell::win32 {
 
-class WebviewWindow final : public NativeWindow, private WebviewHost {
+class NativeWebviewWindow final : public NativeWindow, private WebviewHost {
  public:
   // `events` may be null (nothing is reported then); it outlives the window.
   static Result<std::unique_ptr<NativeWindow>> create(const WindowSpec& spec, const std::vector<ListedMonitor>& monitors,
                                                       WebviewEngine& engine, RuntimeEvents* events);
   // Destroys the window without reporting it: whoever drops the object knows it is gone.
-  ~WebviewWindow() override;
+  ~NativeWebviewWindow() override;
 
   Status show() override;
   Status hide() override;
@@ -29,11 +30,11 @@ class WebviewWindow final : public NativeWindow, private WebviewHost {
   Status close() override;
 
   // The shell's window behind `hwnd`, or nullptr.
-  static WebviewWindow* from_handle(HWND hwnd);
+  static NativeWebviewWindow* from_handle(HWND hwnd);
   const Webview* webview() const { return webview_.get(); }
 
  private:
-  WebviewWindow(std::string label, RuntimeEvents* events, bool activate_on_show)
+  NativeWebviewWindow(std::string label, RuntimeEvents* events, bool activate_on_show)
       : label_(std::move(label)), events_(events), activate_on_show_(activate_on_show) {}
   static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void on_page_message(std::string_view page_url, std::string_view message) override;

@@ -1,4 +1,4 @@
-#include "win32/webview_window.hpp"
+#include "win32/native_webview_window.hpp"
 
 #include "appshell/win32.hpp"
 #include "appshell/win32/error_text.hpp"
@@ -26,14 +26,14 @@ Status register_class(WNDPROC proc) {
 
 }  // namespace
 
-Result<std::unique_ptr<NativeWindow>> WebviewWindow::create(const WindowSpec& spec,
+Result<std::unique_ptr<NativeWindow>> NativeWebviewWindow::create(const WindowSpec& spec,
                                                             const std::vector<ListedMonitor>& monitors,
                                                             WebviewEngine& engine, RuntimeEvents* events) {
-  if (Status s = register_class(&WebviewWindow::proc); !s) return s.error();
+  if (Status s = register_class(&NativeWebviewWindow::proc); !s) return s.error();
   const WindowStyles styles = styles_for(spec);
   const WindowPlacement at = placement_for(spec, styles, monitors);
 
-  std::unique_ptr<WebviewWindow> window(new WebviewWindow(spec.label, events, spec.focused));
+  std::unique_ptr<NativeWebviewWindow> window(new NativeWebviewWindow(spec.label, events, spec.focused));
   window->hwnd_.reset(CreateWindowExW(styles.ex_style, kWebviewWindowClass, to_wide(spec.title).c_str(), styles.style,
                                       at.x, at.y, at.width, at.height, nullptr, nullptr, GetModuleHandleW(nullptr),
                                       window.get()));
@@ -61,23 +61,23 @@ Result<std::unique_ptr<NativeWindow>> WebviewWindow::create(const WindowSpec& sp
   return std::unique_ptr<NativeWindow>(std::move(window));
 }
 
-WebviewWindow::~WebviewWindow() {
+NativeWebviewWindow::~NativeWebviewWindow() {
   if (hwnd_) SetWindowLongPtrW(hwnd_.get(), GWLP_USERDATA, 0);
   webview_.reset();  // before its window
 }
 
-WebviewWindow* WebviewWindow::from_handle(HWND hwnd) {
+NativeWebviewWindow* NativeWebviewWindow::from_handle(HWND hwnd) {
   wchar_t name[64] = {};
   if (!GetClassNameW(hwnd, name, 64) || std::wstring_view(name) != kWebviewWindowClass) return nullptr;
-  return reinterpret_cast<WebviewWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return reinterpret_cast<NativeWebviewWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-LRESULT CALLBACK WebviewWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK NativeWebviewWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lp);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* self = reinterpret_cast<WebviewWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* self = reinterpret_cast<NativeWebviewWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (self) {
     switch (msg) {
       case WM_SIZE:
@@ -111,7 +111,7 @@ LRESULT CALLBACK WebviewWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-Status WebviewWindow::show() {
+Status NativeWebviewWindow::show() {
   if (!hwnd_) return make_error("window is gone: " + label_);
   // A window over the whole monitor with nothing in it would only swallow the user's clicks.
   if (!webview_ || webview_->failed()) return make_error("window has no web view: " + label_);
@@ -120,14 +120,14 @@ Status WebviewWindow::show() {
   return {};
 }
 
-Status WebviewWindow::hide() {
+Status NativeWebviewWindow::hide() {
   if (!hwnd_) return make_error("window is gone: " + label_);
   ShowWindow(hwnd_.get(), SW_HIDE);
   if (webview_) webview_->set_visible(false);
   return {};
 }
 
-Status WebviewWindow::set_focus() {
+Status NativeWebviewWindow::set_focus() {
   if (!hwnd_) return make_error("window is gone: " + label_);
   HWND hwnd = hwnd_.get();
   if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
@@ -145,22 +145,22 @@ Status WebviewWindow::set_focus() {
   return {};
 }
 
-Status WebviewWindow::eval(std::string_view script) {
+Status NativeWebviewWindow::eval(std::string_view script) {
   if (!webview_) return make_error("window is gone: " + label_);
   return webview_->eval(script);
 }
 
-Status WebviewWindow::close() {
+Status NativeWebviewWindow::close() {
   if (!hwnd_) return make_error("window is gone: " + label_);
   if (!PostMessageW(hwnd_.get(), WM_CLOSE, 0, 0)) return make_error(last_error_text("PostMessageW(WM_CLOSE)"));
   return {};
 }
 
-void WebviewWindow::on_page_message(std::string_view page_url, std::string_view message) {
+void NativeWebviewWindow::on_page_message(std::string_view page_url, std::string_view message) {
   if (events_) events_->on_page_message(label_, page_url, message);
 }
 
-std::optional<ServedAsset> WebviewWindow::on_asset_request(std::string_view path) {
+std::optional<ServedAsset> NativeWebviewWindow::on_asset_request(std::string_view path) {
   return events_ ? events_->on_asset_request(path) : std::nullopt;
 }
 
