@@ -8,7 +8,6 @@
 #include "win32/com_handler.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "win32/missing_runtime_dialog.hpp"
-#include "appshell/win32/error_text.hpp"
 #include "appshell/win32/wide_text.hpp"
 
 namespace appshell::win32 {

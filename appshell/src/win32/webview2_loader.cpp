@@ -1,7 +1,6 @@
 #include "win32/webview2_loader.hpp"
 
 #include "appshell/win32/error_text.hpp"
-#include "appshell/win32/error_text.hpp"
 #include "appshell/win32/wide_text.hpp"
 
 namespace appshell::win32 {

@@ -12,7 +12,6 @@
 #include "win32/engine_scripts.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "win32/pending_webview.hpp"
-#include "appshell/win32/error_text.hpp"
 #include "appshell/win32/wide_text.hpp"
 
 namespace appshell::win32 {
