@@ -11,13 +11,25 @@ namespace appshell::win32 {
 std::unique_ptr<Runtime> make_runtime() { return make_runtime(RuntimeOptions{}); }
 
 std::unique_ptr<Runtime> make_runtime(RuntimeOptions options) {
-  std::unique_ptr<WebviewEngine> engine;
   if (options.engine == WebviewEngineKind::draws_nothing) {
-    engine = std::make_unique<NullWebviewEngine>();
-  } else {
-    engine = std::make_unique<Webview2Engine>(std::move(options.missing_runtime_dialog));
+    return std::make_unique<Win32Runtime>(std::make_unique<NullWebviewEngine>());
   }
-  return std::make_unique<Win32Runtime>(std::move(engine));
+  // The notice is told from the loop, after whatever step found the runtime missing: the
+  // set-up step then finishes, tray icon included, before a box that waits for the user.
+  // The runtime owns the engine that holds this, so the pointer outlives every call.
+  auto runtime_slot = std::make_shared<Runtime*>(nullptr);
+  MissingRuntimeDialog later = [runtime_slot, dialog = std::move(options.missing_runtime_dialog)](
+                                   const MissingRuntimeNotice& notice) {
+    if (!dialog) return;
+    if (Runtime* runtime = *runtime_slot) {
+      runtime->post([dialog, notice] { dialog(notice); });
+    } else {
+      dialog(notice);
+    }
+  };
+  auto runtime = std::make_unique<Win32Runtime>(std::make_unique<Webview2Engine>(std::move(later)));
+  *runtime_slot = runtime.get();
+  return runtime;
 }
 
 Win32Runtime::~Win32Runtime() {
