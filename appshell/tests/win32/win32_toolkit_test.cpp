@@ -6,6 +6,7 @@
 #include "appshell/win32/com_ptr.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/handles.hpp"
+#include "appshell/win32/wide_text.hpp"
 
 namespace appshell::win32 {
 namespace {
@@ -75,18 +76,35 @@ TEST(UniqueHandle, FailedOpensOwnNothingAndOwnedHandlesAreClosed) {
   EXPECT_FALSE(GetHandleInformation(raw, &flags));
 }
 
+// This machine's message for a Win32 code, read here apart from the code under test: the
+// texts differ between systems and languages, the forms around them do not.
+std::string machine_message(DWORD code) {
+  wchar_t buffer[512] = {};
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
+                                512, nullptr);
+  while (length > 0 && (buffer[length - 1] == L' ' || buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n')) {
+    --length;
+  }
+  return from_wide(std::wstring_view(buffer, length));
+}
+
 TEST(ErrorText, HresultsCarryTheirMessageAndTheirHexadecimalForm) {
-  EXPECT_EQ(hresult_text(E_ACCESSDENIED), "Access denied. (HRESULT 0x80070005)");
-  EXPECT_EQ(hresult_text(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)), "File not found. (HRESULT 0x80070002)");
+  ASSERT_FALSE(machine_message(ERROR_ACCESS_DENIED).empty());
+  EXPECT_EQ(hresult_text(E_ACCESSDENIED), machine_message(ERROR_ACCESS_DENIED) + " (HRESULT 0x80070005)");
+  EXPECT_EQ(hresult_text(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)),
+            machine_message(ERROR_FILE_NOT_FOUND) + " (HRESULT 0x80070002)");
+  EXPECT_EQ(hresult_text("CreateThing", E_ACCESSDENIED),
+            "CreateThing failed (HRESULT 0x80070005): " + machine_message(ERROR_ACCESS_DENIED));
   // A code no message table knows.
   EXPECT_EQ(hresult_text(static_cast<HRESULT>(0xA0FE1234)), "HRESULT 0xA0FE1234");
+  EXPECT_EQ(hresult_text("CreateThing", static_cast<HRESULT>(0xA0FE1234)), "CreateThing failed (HRESULT 0xA0FE1234)");
 }
 
 TEST(ErrorText, LastErrorNamesTheCallAndIsOfKindSystem) {
   SetLastError(ERROR_ACCESS_DENIED);
   const Error error = last_error("OpenThing");
   EXPECT_EQ(error.kind, ErrorKind::System);
-  EXPECT_EQ(error.description, "OpenThing failed (error 5): Access denied.");
+  EXPECT_EQ(error.description, "OpenThing failed (error 5): " + machine_message(ERROR_ACCESS_DENIED));
 }
 
 }  // namespace
