@@ -6,6 +6,8 @@ import { promisify } from "node:util";
 import fs from "node:fs";
 import path from "node:path";
 
+import { until } from "./program.mjs";
+
 const run = promisify(execFile);
 
 async function xdotool(...args) {
@@ -21,15 +23,6 @@ async function tryXdotool(...args) {
   }
 }
 
-async function until(check, { timeout = 30000, what = "condition" } = {}) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
 
 export async function geometry(window) {
   const out = await xdotool("getwindowgeometry", "--shell", window);
