@@ -272,9 +272,10 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
     assert.deepEqual(fs.readdirSync(target), ["keep.txt"]);
     assert.equal(fs.readFileSync(path.join(target, "keep.txt"), "utf8"), "kept");
     assert.deepEqual(fs.readdirSync(path.join(trash, "files")), []);
-    const [, encoded] = purge.args.match(/-NoProfile -WindowStyle Hidden -EncodedCommand (\S+)/) || [];
+    const [, encoded] = purge.args.match(/-NoProfile -NonInteractive -WindowStyle Hidden -EncodedCommand (\S+)/) || [];
     assert.ok(encoded, purge.commandLine);
-    assert.match(Buffer.from(encoded, "base64").toString("utf16le"), /^Stop-Service -Name wuauserv,bits/);
+    const script = Buffer.from(encoded, "base64").toString("utf16le");
+    assert.match(script, /^\$w = \[System\.Environment\]::GetFolderPath\('Windows'\); /);
     assert.equal(scratch.starts("powershell").length, 1);
     assert.equal(shutdownArgs().length, before, "cancelled: no power action");
   });

@@ -9,6 +9,16 @@ bool mark(HANDLE handle) {
   return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
+// The attribute belongs to the file, not to the name: clearing it for one link clears it for
+// every other, and leaves it cleared there for good when the process ends in between or
+// the delete goes through. A count that cannot be read is taken as more than one.
+bool has_other_links(HANDLE handle, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;  // a folder has one name
+  FILE_STANDARD_INFO standard{};
+  if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) return true;
+  return standard.NumberOfLinks > 1;
+}
+
 bool set_attributes(HANDLE handle, DWORD attributes) {
   FILE_BASIC_INFO basic{};  // zero times: left as they are
   basic.FileAttributes = attributes;
@@ -28,6 +38,7 @@ bool HandleDeleter::operator()(HANDLE handle, DWORD attributes) {
   }
   if (mark(handle)) return true;
   if (GetLastError() != ERROR_ACCESS_DENIED || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return false;
+  if (has_other_links(handle, attributes)) return false;
 
   // Only these can be set through the handle; none left means "normal", as 0 would mean
   // "unchanged".

@@ -24,7 +24,8 @@ inline bool is_unsupported_request(DWORD error) {
 class HandleDeleter {
  public:
   // `attributes` are the handle's own; a read-only attribute cleared for the delete is put
-  // back when the delete still fails. False when it stays.
+  // back when the delete still fails. A read-only file with more than one link stays where
+  // the extended disposition is refused: its attribute is not cleared. False when it stays.
   bool operator()(HANDLE handle, DWORD attributes);
 
  private:

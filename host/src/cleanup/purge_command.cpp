@@ -34,7 +34,7 @@ std::string purge_program_path() {
 }
 
 std::string purge_parameters() {
-  return "-NoProfile -WindowStyle Hidden -EncodedCommand " + encode_powershell_command(kPurgeScript);
+  return "-NoProfile -NonInteractive -WindowStyle Hidden -EncodedCommand " + encode_powershell_command(kPurgeScript);
 }
 
 }  // namespace quenloft

@@ -1,11 +1,15 @@
 // Emptying a folder: everything inside goes, the folder stays, links go without their
 // targets and are never entered (also when one takes an entry's place during the walk),
-// and what cannot be listed or opened is passed over.
+// a read-only file's other links keep their attribute, and what cannot be listed or opened
+// is passed over.
 
 #include "cleanup/clear_directory_contents.hpp"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "cleanup/thumbnail_cache.hpp"
 #include "directory_link.hpp"
 #include "support/scratch_folder.hpp"
 
@@ -174,6 +178,49 @@ TEST(ClearDirectoryContents, AnEntrySwappedForALinkDuringTheWalkNeverReachesTheL
     }
     EXPECT_FALSE(fs::exists(folder / "a.txt"));
     EXPECT_FALSE(fs::exists(folder / "z"));
+  }
+}
+
+bool is_read_only(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// A read-only file that has a second link outside the folder being cleared. The attribute
+// belongs to the file, not to the name, so clearing it to delete one link would take it
+// from the other too, for good once the delete went through.
+TEST(ClearDirectoryContents, AReadOnlyFilesOtherLinkKeepsItsAttribute) {
+  struct Case {
+    const char* name;
+    const char* link_name;
+    std::function<void(const fs::path&)> clear;
+  };
+  for (const Case& c : {
+           Case{"a cleared folder", "linked.txt", [](const fs::path& f) { clear_directory_contents(utf8_of(f)); }},
+           Case{"the thumbnail cache", "thumbcache_linked.db",
+                [](const fs::path& f) { delete_thumbnail_cache_files(utf8_of(f)); }},
+       }) {
+    SCOPED_TRACE(c.name);
+    const ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "cleared";
+    const fs::path other = write_file(scratch.path() / "other.txt", "kept");
+    const fs::path link = folder / c.link_name;
+    fs::create_directories(folder);
+    if (!CreateHardLinkW(link.c_str(), other.c_str(), nullptr)) {
+      GTEST_SKIP() << "this file system makes no hard links (error " << GetLastError() << ")";
+    }
+    make_read_only(other);
+    ASSERT_TRUE(is_read_only(link));
+
+    c.clear(folder);
+
+    EXPECT_TRUE(is_read_only(other));
+    EXPECT_EQ(testing::read_file(other), "kept");
+    // Where the system deletes past the attribute the link inside goes; elsewhere it stays
+    // as it was.
+    if (fs::exists(link)) {
+      EXPECT_TRUE(is_read_only(link));
+    }
   }
 }
 

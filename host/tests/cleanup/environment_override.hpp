@@ -1,8 +1,10 @@
 #pragma once
-// Setting or removing process environment variables for one test, restored afterwards.
+// Setting or removing process environment variables, or moving the current folder, for one
+// test, restored afterwards.
 
 #include <windows.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +44,22 @@ class EnvironmentOverride {
   }
 
   std::vector<Saved> saved_;
+};
+
+class CurrentFolderOverride {
+ public:
+  explicit CurrentFolderOverride(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolderOverride() {
+    std::error_code ignored;
+    std::filesystem::current_path(saved_, ignored);
+  }
+  CurrentFolderOverride(const CurrentFolderOverride&) = delete;
+  CurrentFolderOverride& operator=(const CurrentFolderOverride&) = delete;
+
+ private:
+  std::filesystem::path saved_;
 };
 
 }  // namespace quenloft::testing

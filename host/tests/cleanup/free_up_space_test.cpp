@@ -2,6 +2,8 @@
 // steps (recycle bin, other processes, elevated launch) replaced by recorders.
 
 #include "cleanup/cleanup.hpp"
+#include "cleanup/cleanup_folders.hpp"
+#include "cleanup/purge_command.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,20 @@ class FreeUpSpace : public ::testing::Test {
   }
 
   void run() { free_up_space_with(recording_steps()); }
+  // The folders alone, with the given folders standing for the system's own.
+  void clean_guarding(const std::vector<ProtectedFolder>& protected_folders) { clean_folders_guarding(protected_folders); }
+
+  // Which rows were cleared, for comparing whole runs at once.
+  std::vector<bool> cleared_rows() const {
+    std::vector<bool> cleared;
+    for (std::size_t row = 0; row < kRows.size(); ++row) cleared.push_back(row_cleared(row));
+    return cleared;
+  }
+  std::vector<bool> all_rows_but(std::wstring_view variable) const {
+    std::vector<bool> cleared;
+    for (const Row& row : kRows) cleared.push_back(row.variable != variable);
+    return cleared;
+  }
 
   CleanupSteps recording_steps() {
     return CleanupSteps{
@@ -117,6 +133,65 @@ TEST_F(FreeUpSpace, AnUnsetOrEmptyVariableSkipsOnlyItsOwnRows) {
       point(variable, kept);
     }
   }
+}
+
+// A variable naming one of the system's folders skips its rows, unless that folder is the
+// one the variable is meant to name; the other variables go on.
+TEST_F(FreeUpSpace, ARootThatIsASystemFolderSkipsItsRowsUnlessItIsTheVariablesOwn) {
+  struct Case {
+    const wchar_t* variable;
+    SystemFolder named;
+    bool cleared;
+  };
+  for (const Case& c : {
+           Case{L"TEMP", SystemFolder::Profile, false},
+           Case{L"TEMP", SystemFolder::LocalAppData, false},
+           Case{L"LOCALAPPDATA", SystemFolder::Profiles, false},
+           Case{L"ProgramData", SystemFolder::ProgramFiles, false},
+           Case{L"SystemRoot", SystemFolder::System, false},
+           Case{L"LOCALAPPDATA", SystemFolder::LocalAppData, true},
+           Case{L"ProgramData", SystemFolder::ProgramData, true},
+           Case{L"SystemRoot", SystemFolder::Windows, true},
+       }) {
+    SCOPED_TRACE(testing::utf8_of(c.variable) + " named as system folder " + std::to_string(static_cast<int>(c.named)));
+    fill_all_rows();
+    clean_guarding({{c.named, root_of(c.variable).wstring()}});
+    EXPECT_EQ(cleared_rows(), c.cleared ? std::vector<bool>(kRows.size(), true) : all_rows_but(c.variable));
+  }
+}
+
+// A relative value would be taken from whatever folder the program happens to run in.
+TEST_F(FreeUpSpace, ARelativeRootIsNotTakenFromTheCurrentFolder) {
+  const fs::path current = scratch_.path() / "current";
+  fs::create_directories(current);
+  const testing::CurrentFolderOverride in_current(current);
+  for (const wchar_t* relative : {L".", L"..\\current", L"current\\..\\..\\current"}) {
+    SCOPED_TRACE(testing::utf8_of(relative));
+    fill_all_rows();
+    const fs::path kept = write_file(current / "kept.txt");
+    point(L"TEMP", relative);
+    run();
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_EQ(cleared_rows(), all_rows_but(L"TEMP"));
+  }
+}
+
+// A short name or a link spells a refused folder differently; where it leads is checked too.
+TEST_F(FreeUpSpace, AnotherSpellingOfARefusedFolderIsRefusedToo) {
+  const fs::path guarded = scratch_.path() / "Guarded Profile Folder";
+  const fs::path kept = write_file(guarded / "kept.txt");
+  wchar_t short_name[MAX_PATH] = {};
+  const DWORD length = GetShortPathNameW(guarded.c_str(), short_name, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH || fs::path(short_name).filename() == guarded.filename()) {
+    GTEST_SKIP() << "this file system gives the folder no short name to spell it with";
+  }
+  fill_all_rows();
+  point(L"TEMP", std::wstring(short_name, length));
+
+  clean_guarding({{SystemFolder::Profile, guarded.wstring()}});
+
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_EQ(cleared_rows(), all_rows_but(L"TEMP"));
 }
 
 TEST_F(FreeUpSpace, AVariableEndingInASeparatorStillReachesItsFolders) {
@@ -195,8 +270,7 @@ TEST_F(FreeUpSpace, LaunchesThePurgeElevatedThroughPowerShellInTheSystemFolder) 
   EXPECT_EQ(launch_.verb, "runas");
   EXPECT_EQ(launch_.file, testing::utf8_of(fs::path(std::wstring(system, length)) / "WindowsPowerShell" / "v1.0" /
                                            "powershell.exe"));
-  EXPECT_EQ(launch_.parameters.size(), 903u);
-  EXPECT_TRUE(launch_.parameters.starts_with("-NoProfile -WindowStyle Hidden -EncodedCommand "));
+  EXPECT_EQ(launch_.parameters, purge_parameters());
 }
 
 }  // namespace

@@ -16,12 +16,21 @@
 namespace quenloft {
 namespace {
 
+// Elevated, it takes nothing from the environment it inherits nor from the user's own
+// module folder: the Windows folder from the system, modules only from the system's folder
+// (set before the first command loads its module), the delivery-optimisation command
+// through its module imported by full path, and nothing at all without a Windows folder.
 constexpr std::string_view kScript =
+    R"($w = [System.Environment]::GetFolderPath('Windows'); if ($w) { )"
+    R"($env:PSModulePath = "$w\System32\WindowsPowerShell\v1.0\Modules"; )"
     R"(Stop-Service -Name wuauserv,bits -Force -ErrorAction SilentlyContinue; )"
-    R"(Remove-Item -Path "$env:SystemRoot\SoftwareDistribution\Download\*" -Recurse -Force -ErrorAction SilentlyContinue; )"
+    R"(Remove-Item -Path "$w\SoftwareDistribution\Download\*" -Recurse -Force -ErrorAction SilentlyContinue; )"
     R"(Start-Service -Name wuauserv,bits -ErrorAction SilentlyContinue; )"
-    R"(Delete-DeliveryOptimizationCache -Force -ErrorAction SilentlyContinue)";
-constexpr std::string_view kPrefix = "-NoProfile -WindowStyle Hidden -EncodedCommand ";
+    R"(if (Import-Module -Name "$w\System32\WindowsPowerShell\v1.0\Modules\DeliveryOptimization" -PassThru )"
+    R"(-ErrorAction SilentlyContinue) { )"
+    R"(DeliveryOptimization\Delete-DeliveryOptimizationCache -Force -ErrorAction SilentlyContinue } })";
+// No profile script runs elevated; nothing waits for an answer in a hidden window.
+constexpr std::string_view kPrefix = "-NoProfile -NonInteractive -WindowStyle Hidden -EncodedCommand ";
 
 std::vector<BYTE> decode_base64(const std::string& text) {
   DWORD size = 0;
@@ -39,23 +48,22 @@ std::vector<BYTE> decode_base64(const std::string& text) {
 }
 
 TEST(PurgeCommand, ParametersCarryTheScriptAsBase64OfUtf16le) {
-  ASSERT_EQ(kScript.size(), 320u);
-  EXPECT_EQ(kPurgeScript, kScript);
-
   const std::string parameters = purge_parameters();
-  ASSERT_EQ(parameters.size(), 903u);
-  ASSERT_TRUE(parameters.starts_with(kPrefix));
+  ASSERT_TRUE(parameters.starts_with(kPrefix)) << parameters.substr(0, kPrefix.size());
   const std::string encoded = parameters.substr(kPrefix.size());
-  EXPECT_EQ(encoded.size(), 856u);
+  EXPECT_EQ(encoded.size() % 4, 0u);
   EXPECT_EQ(encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
             std::string::npos);
 
-  std::vector<BYTE> expected;
-  for (const char c : kScript) {
-    expected.push_back(static_cast<BYTE>(c));
-    expected.push_back(0);
+  const std::vector<BYTE> bytes = decode_base64(encoded);
+  ASSERT_EQ(bytes.size() % 2, 0u);
+  std::string script;
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    EXPECT_EQ(bytes[i + 1], 0) << "a unit beyond plain ASCII at " << i / 2;
+    script += static_cast<char>(bytes[i]);
   }
-  EXPECT_EQ(decode_base64(encoded), expected);
+  EXPECT_EQ(script, kScript);
+  EXPECT_EQ(kPurgeScript, kScript);
 }
 
 TEST(PurgeCommand, EncodesCharactersBeyondAsciiLowByteFirst) {
@@ -78,7 +86,7 @@ TEST(WideString, EndsInExactlyOneZeroUnit) {
        }) {
     EXPECT_EQ(appshell::win32::to_wide_string(c.text), c.wide) << c.text;
   }
-  EXPECT_EQ(appshell::win32::to_wide_string(purge_parameters()).size(), 904u);
+  EXPECT_EQ(appshell::win32::to_wide_string(purge_parameters()).size(), purge_parameters().size() + 1);
 }
 
 }  // namespace
