@@ -141,7 +141,10 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
     // Real input on the display, so Chromium itself would act on what the page leaves alone.
     await pressKeys("ctrl+plus", "ctrl+equal", "F5", "ctrl+r");
     await clickAt(960, 200, 3);
-    await bridge.waitFor(async () => (await page().evaluate(() => window.__menus?.length)) > 0, { what: "the right click" });
+    // A reload ends the wait too: it starts a document without the marks.
+    await bridge.waitFor(() => page().evaluate(() => !window.__sameDocument || window.__menus.length > 0), {
+      what: "the right click",
+    });
     await new Promise((r) => setTimeout(r, 1000)); // what Chromium would do is done by now
     assert.deepEqual(await page().evaluate(() => [window.__sameDocument, window.__menus]), [true, [true]]);
     assert.equal(await zoom(), before);
