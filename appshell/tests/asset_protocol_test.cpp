@@ -20,9 +20,16 @@ std::optional<Bytes> fake_get_asset(const appshell::AssetTable&, std::string_vie
   return it->second;
 }
 
+// Every page has the hash of the shared script; "/overlay.html" also one of its own.
+std::vector<appshell::ScriptSourceHash> fake_script_hashes_for(const appshell::AssetTable&, std::string_view key) {
+  std::vector<appshell::ScriptSourceHash> hashes{{appshell::ScriptSourceHash::Kind::Script, "'sha256-shared='"}};
+  if (key == "/overlay.html") hashes.push_back({appshell::ScriptSourceHash::Kind::Script, "'sha256-own='"});
+  return hashes;
+}
+
 const appshell::AssetOperations kFakeOperations{
     [](const appshell::AssetTable&) {}, fake_get_asset, [](const appshell::AssetTable&) { return std::span<const appshell::AssetEntry>{}; },
-    [](const appshell::AssetTable&, std::string_view) { return std::vector<appshell::ScriptSourceHash>{}; }};
+    fake_script_hashes_for};
 
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 const Bytes kPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
@@ -140,6 +147,63 @@ TEST_F(AssetProtocol, ContentTypeFromThePngSignatureElseTheExtension) {
   }
   EXPECT_EQ(appshell::asset_content_type("/a.HTML", bytes_of("x")), "text/html");
   EXPECT_EQ(appshell::asset_content_type("/a.png", bytes_of("not a png")), "application/octet-stream");
+}
+
+TEST_F(AssetProtocol, APolicyGoesWithPagesOnlyAndCarriesThatPagesScriptHashes) {
+  constexpr std::string_view kPolicy = "default-src 'none'; script-src 'self'";
+  struct Case {
+    const char* path;
+    const char* policy;  // what is sent: "" for none
+  };
+  const Case cases[] = {
+      {"/overlay.html", "default-src 'none'; script-src 'self' 'sha256-shared=' 'sha256-own='"},
+      {"/overlay", "default-src 'none'; script-src 'self' 'sha256-shared=' 'sha256-own='"},  // by the key served
+      {"/docs", "default-src 'none'; script-src 'self' 'sha256-shared='"},
+      {"/overlay.js", ""},
+      {"/glass.css", ""},
+      {"/avatar-round.png", ""},
+      {"/notes", ""},
+  };
+  for (const Case& c : cases) {
+    const auto served = appshell::resolve_asset_request(c.path, assets, kPolicy);
+    ASSERT_TRUE(served.has_value()) << c.path;
+    EXPECT_EQ(served->content_security_policy, c.policy) << c.path;
+  }
+  const auto without = appshell::resolve_asset_request("/overlay.html", assets);
+  ASSERT_TRUE(without.has_value());
+  EXPECT_EQ(without->content_security_policy, "") << "no policy configured, none sent";
+}
+
+TEST(PageContentSecurityPolicy, AddsTheHashesToTheFirstScriptSrcAndKeepsTheRest) {
+  using appshell::ScriptSourceHash;
+  const std::vector<ScriptSourceHash> two = {{ScriptSourceHash::Kind::Script, "'sha256-a='"},
+                                             {ScriptSourceHash::Kind::Script, "'sha256-b='"}};
+  struct Case {
+    std::string_view policy;
+    std::vector<ScriptSourceHash> hashes;
+    std::string_view sent;
+  };
+  const Case cases[] = {
+      {"default-src 'none'; script-src 'self'; img-src 'self'", two,
+       "default-src 'none'; script-src 'self' 'sha256-a=' 'sha256-b='; img-src 'self'"},
+      {"SCRIPT-SRC 'self'", two, "SCRIPT-SRC 'self' 'sha256-a=' 'sha256-b='"},
+      // Only the first counts in a browser, so only the first is widened.
+      {"script-src 'self'; script-src https:", two, "script-src 'self' 'sha256-a=' 'sha256-b='; script-src https:"},
+      // Neither of these is script-src: one is added, of the hashes alone.
+      {"script-src-elem 'self'; script-srcx 'self'", two,
+       "script-src-elem 'self'; script-srcx 'self'; script-src 'sha256-a=' 'sha256-b='"},
+      {"default-src 'self'", two, "default-src 'self'; script-src 'sha256-a=' 'sha256-b='"},
+      {"", two, "script-src 'sha256-a=' 'sha256-b='"},
+      // One header line: every run of white space, line breaks too, becomes one space.
+      {" default-src\r\n 'none' ;; ;script-src\t'self'\n", two,
+       "default-src 'none'; script-src 'self' 'sha256-a=' 'sha256-b='"},
+      {"default-src 'none'; script-src 'self'", {}, "default-src 'none'; script-src 'self'"},
+      {"default-src 'none'", {}, "default-src 'none'"},
+      {"", {}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(appshell::page_content_security_policy(c.policy, c.hashes), c.sent) << c.policy;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "appshell/page_scripts.hpp"
 #include "appshell/semver.hpp"
+#include "config/content_security_policy.hpp"
 #include "config/default_window_icon.hpp"
 #include "config/permission_set.hpp"
 
@@ -35,6 +36,7 @@ std::optional<appshell::AppContext> build_app_context_with_version(appshell::Ass
   settings.version = std::string(version_text);
   settings.identifier = std::string(kIdentifier);
   settings.global_page_api = true;
+  settings.content_security_policy = std::string(kContentSecurityPolicy);
 
   auto boxed = std::make_unique<appshell::EmbeddedAssets>(
       appshell::EmbeddedAssets{std::move(assets), appshell::default_asset_operations()});

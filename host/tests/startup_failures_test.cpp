@@ -11,6 +11,7 @@
 #include "lib/description_thread.hpp"
 #include "lib/entry.hpp"
 #include "appshell/win32/error_text.hpp"
+#include "config/content_security_policy.hpp"
 #include "config/default_window_icon.hpp"
 #include "program_harness.hpp"
 #include "support/child_process.hpp"
@@ -87,7 +88,7 @@ TEST(StartupFailures, TheDescriptionHasEveryValue) {
                                                      "icons/icon.icns", "icons/icon.ico"));
   EXPECT_TRUE(s.windows.empty());
   EXPECT_FALSE(s.tray);
-  EXPECT_FALSE(s.content_security_policy);
+  EXPECT_EQ(s.content_security_policy, std::string(kContentSecurityPolicy));
   EXPECT_TRUE(s.global_page_api);
   EXPECT_TRUE(s.plugin_settings.empty());
   EXPECT_EQ(d.authors, "Ardello");

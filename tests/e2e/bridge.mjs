@@ -70,6 +70,49 @@ function installWebviewChannel() {
   });
 }
 
+// Runs in a world of its own in every document: what the program switched off in the web
+// view's settings, done in the page where Chromium leaves it to the page (a default the page
+// may prevent). Keys still reach the page's own listeners; only the browser's action goes.
+// Chromium keeps a few keys for itself whatever a page does (new window, close tab), and a
+// page cannot stop those. Run again with new settings, it only takes them.
+function guardBrowserActions(settings) {
+  const guard = (globalThis.__quenloftBridgeGuard ??= { settings: {} });
+  guard.settings = settings;
+  if (guard.installed) return;
+  guard.installed = true;
+  const off = (name) => guard.settings[name] === false;
+  const ctrl = (e) => e.ctrlKey || e.metaKey;
+  const zoomKey = (e) => ctrl(e) && (["+", "=", "-", "_", "0"].includes(e.key) || ["NumpadAdd", "NumpadSubtract", "Numpad0"].includes(e.code));
+  const devToolsKey = (e) =>
+    e.key === "F12" || (ctrl(e) && e.shiftKey && ["i", "j", "c"].includes(e.key.toLowerCase()));
+  // The browser's own keys: reload, find, print, save, view source, history and the other
+  // browser pages, back and forward, the address bar, caret browsing, full screen.
+  const browserKey = (e) => {
+    const key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
+    if (["F3", "F5", "F6", "F7", "F11", "BrowserBack", "BrowserForward", "BrowserRefresh", "BrowserSearch",
+         "BrowserHome", "BrowserFavorites", "BrowserStop"].includes(key)) {
+      return true;
+    }
+    if (e.altKey && ["ArrowLeft", "ArrowRight", "Home", "d"].includes(key)) return true;
+    return ctrl(e) && !e.altKey && ["r", "f", "g", "p", "s", "u", "o", "h", "j", "d", "l", "e", "k", "n", "t", "w"].includes(key);
+  };
+  const options = { capture: true, passive: false };
+  window.addEventListener("contextmenu", (e) => {
+    if (off("AreDefaultContextMenusEnabled")) e.preventDefault();
+  }, options);
+  window.addEventListener("wheel", (e) => {
+    if (e.ctrlKey && off("IsZoomControlEnabled")) e.preventDefault();
+  }, options);
+  window.addEventListener("keydown", (e) => {
+    const accelerators = off("AreBrowserAcceleratorKeysEnabled");
+    if ((zoomKey(e) && (accelerators || off("IsZoomControlEnabled"))) ||
+        (devToolsKey(e) && (accelerators || off("AreDevToolsEnabled"))) ||
+        (browserKey(e) && accelerators)) {
+      e.preventDefault();
+    }
+  }, options);
+}
+
 // WebView2's resource filters: "*" stands for any run of characters, nothing else is special.
 function filterPattern(uri) {
   const escaped = uri.split("*").map((part) => part.replace(/[.+?^${}()|[\]\\]/g, "\\$&"));
@@ -101,6 +144,7 @@ class View {
     this.filters = [];
     this.handlers = new Set();
     this.settings = {};
+    this.guard = null; // the identifier of the guard script now registered
     this.navigations = []; // every uri the program asked for, in order
     this.work = Promise.resolve();
     this.context = null;
@@ -129,8 +173,21 @@ class View {
     });
     this.page.on("pageerror", (error) => this.session.bridge.log(`view ${this.number} page error: ${error.message}`));
     this.cdp = await this.context.newCDPSession(this.page);
+    // Scripts this session adds for new documents run only while its page domain is on.
+    await this.cdp.send("Page.enable");
     ({ windowId: this.windowId } = await this.cdp.send("Browser.getWindowForTarget"));
     await this.place();
+  }
+
+  // The settings as they are now, for every document from now on and the one shown.
+  async applySettings() {
+    if (!this.cdp || this.closed) return;
+    if (this.guard) await this.cdp.send("Page.removeScriptToEvaluateOnNewDocument", { identifier: this.guard });
+    ({ identifier: this.guard } = await this.cdp.send("Page.addScriptToEvaluateOnNewDocument", {
+      source: `(${guardBrowserActions})(${JSON.stringify(this.settings)});`,
+      worldName: "quenloft-bridge-guard",
+      runImmediately: true,
+    }));
   }
 
   // Ops that change the page run one after another, in the order the program sent them, as
@@ -188,6 +245,11 @@ class View {
         this.session.send({ event: "navigation_completed", view: this.number, success: false });
         return route.abort("aborted");
       }
+    }
+    if (request.isNavigationRequest() && request.frame() !== this.page.mainFrame() &&
+        this.handlers.has("FrameNavigationStarting")) {
+      const decision = await this.session.ask("frame_navigation_starting", { view: this.number, uri, user_initiated: false });
+      if (decision.cancel) return route.abort("aborted");
     }
     if (!this.filters.some((f) => f.pattern.test(uri))) {
       // Nothing leaves the machine: what the program does not serve is not fetched.
@@ -416,7 +478,9 @@ class Session {
         }
         case "setting": {
           const view = this.view(message);
-          if (view) view.settings[message.name] = message.value;
+          if (!view) break;
+          view.settings[message.name] = message.value;
+          view.enqueue(() => view.applySettings());
           break;
         }
         case "add_handler":

@@ -4,6 +4,7 @@
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { once } from "node:events";
+import { createHash } from "node:crypto";
 import { Bridge } from "./bridge.mjs";
 import { FakeLoader } from "./fake_loader.mjs";
 
@@ -21,10 +22,12 @@ const FILES = {
   "/data.bin": { status: 203, type: "application/x-test", body: Buffer.from([0, 1, 2, 250, 255]) },
 };
 
-async function startView(bridge, loader, { scripts = [] } = {}) {
+async function startView(bridge, loader, { scripts = [], settings = {}, handlers = [], path = "/page.html" } = {}) {
   await loader.connect(bridge.port);
   assert.equal((await loader.call("create_environment", { view: 0 })).hr, 0);
   assert.equal((await loader.call("create_controller", { view: 1, hwnd: "42" })).hr, 0);
+  for (const [name, value] of Object.entries(settings)) loader.send({ op: "setting", view: 1, name, value });
+  for (const event of handlers) loader.send({ op: "add_handler", view: 1, event });
   const ids = [];
   for (const script of scripts) {
     const reply = await loader.call("add_script", { view: 1, script });
@@ -32,8 +35,8 @@ async function startView(bridge, loader, { scripts = [] } = {}) {
     ids.push(reply.script_id);
   }
   loader.send({ op: "add_resource_filter", view: 1, uri: `${ORIGIN}/*`, context: 0 });
-  loader.send({ op: "navigate", view: 1, uri: `${ORIGIN}/page.html` });
-  await bridge.waitFor(async () => (await bridge.view(1)?.page.url()) === `${ORIGIN}/page.html`, { what: "the page" });
+  loader.send({ op: "navigate", view: 1, uri: `${ORIGIN}${path}` });
+  await bridge.waitFor(async () => (await bridge.view(1)?.page.url()) === `${ORIGIN}${path}`, { what: "the page" });
   await loader.event((e) => e.event === "navigation_completed");
   return ids;
 }
@@ -168,6 +171,140 @@ describe("bridge against a fake loader", { skip: noDisplay }, () => {
     await page.click("#inside");
     await page.waitForURL(`${ORIGIN}/second.html`);
     assert.equal(await page.textContent("p"), "second");
+  });
+});
+
+// Records, after every listener of the bridge, whether the browser's default of each
+// context menu, key and wheel event was prevented; `seen()` gives them in order, keys as
+// "Control+k" (without the lone modifier presses).
+async function watchDefaults(page) {
+  await page.evaluate(() => {
+    window.__defaults = [];
+    const name = (e) => (e.ctrlKey && e.key !== "Control" ? "Control+" : "") + (e.altKey && e.key !== "Alt" ? "Alt+" : "") + e.key;
+    for (const type of ["contextmenu", "keydown", "wheel"]) {
+      window.addEventListener(type, (e) => {
+        if (["Control", "Alt", "Shift"].includes(e.key)) return;
+        window.__defaults.push([type, type === "keydown" ? name(e) : e.ctrlKey ? "Control" : "", e.defaultPrevented]);
+      });
+    }
+  });
+  return () => page.evaluate(() => window.__defaults.splice(0));
+}
+
+// A page under a policy of the program's kind: its own inline script allowed by its hash,
+// scripts from nothing else, no frames.
+const INLINE = "window.__inlineRan = true;";
+const POLICY = `default-src 'none'; script-src 'self' 'sha256-${createHash("sha256").update(INLINE).digest("base64")}'; frame-src 'none'`;
+const GUARDED_FILES = {
+  "/page.html": {
+    type: "text/html",
+    headers: [`Content-Security-Policy: ${POLICY}`],
+    body: `<!doctype html><html><head><script>${INLINE}</script></head><body><p>guarded</p></body></html>`,
+  },
+  "/framed.html": { type: "text/html", body: '<iframe id="frame" src="/second.html"></iframe>' },
+  "/second.html": { type: "text/html", body: "<p>second</p>" },
+};
+
+describe("the bridge does what the engine asks of the web view", { skip: noDisplay }, () => {
+  let bridge;
+  let loader;
+
+  before(async () => {
+    bridge = await Bridge.listen({});
+    loader = new FakeLoader({ files: GUARDED_FILES, cancelFrame: () => true });
+    await startView(bridge, loader, {
+      scripts: ["window.__initRan = typeof window.chrome.webview.postMessage;"],
+      settings: {
+        AreDefaultContextMenusEnabled: false,
+        IsZoomControlEnabled: false,
+        AreBrowserAcceleratorKeysEnabled: false,
+        AreDevToolsEnabled: false,
+      },
+      handlers: ["FrameNavigationStarting"],
+    });
+  });
+
+  after(async () => {
+    await bridge?.close();
+  });
+
+  test("the page runs under the policy the program sent, with the program's scripts in it", async () => {
+    const page = bridge.view(1).page;
+    assert.deepEqual(await page.evaluate(() => [window.__inlineRan, window.__initRan]), [true, "function"]);
+    assert.equal((await loader.call("execute_script", { view: 1, script: "document.querySelector('p').textContent" })).result,
+      '"guarded"');
+    const refused = await page.evaluate(async () => {
+      const violations = [];
+      document.addEventListener("securitypolicyviolation", (e) => violations.push([e.effectiveDirective, e.blockedURI]));
+      const from = document.createElement("script");
+      from.src = "http://elsewhere.test/x.js";
+      const inline = document.createElement("script");
+      inline.textContent = "window.__injectedRan = true;";
+      const frame = document.createElement("iframe");
+      frame.src = "http://elsewhere.test/";
+      document.body.append(from, inline, frame);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      return { violations, injectedRan: window.__injectedRan === true };
+    });
+    assert.deepEqual(refused, {
+      violations: [
+        ["script-src-elem", "http://elsewhere.test/x.js"],
+        ["script-src-elem", "inline"],
+        ["frame-src", "http://elsewhere.test"], // a frame's address is reported by its origin
+      ],
+      injectedRan: false,
+    });
+  });
+
+  test("switched-off settings take the browser's default away, and the page still hears the keys", async () => {
+    const page = bridge.view(1).page;
+    const seen = await watchDefaults(page);
+    await page.mouse.click(20, 20, { button: "right" });
+    for (const key of ["Control+Equal", "Control+Minus", "Control+0", "F5", "Control+r", "Control+f", "Control+p",
+      "Control+s", "Alt+ArrowLeft", "F12", "Escape", "a", "Control+c"]) {
+      await page.keyboard.press(key);
+    }
+    await page.keyboard.down("Control");
+    await page.mouse.wheel(0, -100);
+    await page.keyboard.up("Control");
+    await page.mouse.wheel(0, 100);
+    const prevented = (type, key) => [type, key, true];
+    const kept = (type, key) => [type, key, false];
+    assert.deepEqual(await seen(), [
+      prevented("contextmenu", ""),
+      prevented("keydown", "Control+="),
+      prevented("keydown", "Control+-"),
+      prevented("keydown", "Control+0"),
+      prevented("keydown", "F5"),
+      prevented("keydown", "Control+r"),
+      prevented("keydown", "Control+f"),
+      prevented("keydown", "Control+p"),
+      prevented("keydown", "Control+s"),
+      prevented("keydown", "Alt+ArrowLeft"),
+      prevented("keydown", "F12"),
+      kept("keydown", "Escape"),
+      kept("keydown", "a"),
+      kept("keydown", "Control+c"),
+      prevented("wheel", "Control"),
+      kept("wheel", ""),
+    ]);
+
+    // A setting switched on again counts in the document shown, too.
+    loader.send({ op: "setting", view: 1, name: "AreDefaultContextMenusEnabled", value: true });
+    await bridge.waitFor(async () => {
+      await page.mouse.click(20, 20, { button: "right" });
+      return (await seen()).some(([, , wasPrevented]) => !wasPrevented);
+    }, { what: "the context menu back" });
+  });
+
+  test("a frame's navigation is put to the program and not fetched when it refuses", async () => {
+    loader.send({ op: "navigate", view: 1, uri: `${ORIGIN}/framed.html` });
+    const asked = await loader.event((e) => e.event === "frame_navigation_starting");
+    assert.equal(asked.uri, `${ORIGIN}/second.html`);
+    const page = bridge.view(1).page;
+    await page.waitForURL(`${ORIGIN}/framed.html`);
+    const fetched = loader.events.filter((e) => e.event === "resource_request").map((e) => new URL(e.uri).pathname);
+    assert.ok(!fetched.includes("/second.html"), fetched.join(" "));
   });
 });
 

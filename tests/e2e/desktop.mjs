@@ -117,6 +117,11 @@ export class Tray {
   }
 }
 
+// A real click of `button` (1 left, 3 right) at a point of the screen.
+export async function clickAt(x, y, button = 1) {
+  await xdotool("mousemove", String(x), String(y), "click", String(button));
+}
+
 export async function pressKeys(...keys) {
   await xdotool("key", "--delay", "80", ...keys);
 }

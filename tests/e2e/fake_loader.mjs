@@ -6,10 +6,13 @@ import { once } from "node:events";
 import { LineChannel } from "./line_channel.mjs";
 
 export class FakeLoader {
-  // files: { "/path": { status?, type, body } }; cancel(uri) says which navigations to refuse.
-  constructor({ files = {}, cancel = () => false } = {}) {
+  // files: { "/path": { status?, type, headers?, body } } (headers: more lines after the
+  // type); cancel(uri) and cancelFrame(uri) say which navigations of the page and of its
+  // frames to refuse.
+  constructor({ files = {}, cancel = () => false, cancelFrame = () => false } = {}) {
     this.files = files;
     this.cancel = cancel;
+    this.cancelFrame = cancelFrame;
     this.events = [];
     this.nextId = 1;
     this.pending = new Map();
@@ -54,13 +57,15 @@ export class FakeLoader {
               request: message.request,
               status: file.status ?? 200,
               reason: "OK",
-              headers: `Content-Type: ${file.type}`,
+              headers: [`Content-Type: ${file.type}`, ...(file.headers ?? [])].join("\r\n"),
               body: Buffer.from(file.body).toString("base64"),
             }
           : { op: "resource_response", request: message.request, status: 404, reason: "Not Found", headers: "", body: "" },
       );
     } else if (message.event === "navigation_starting") {
       this.send({ op: "navigation_decision", request: message.request, cancel: Boolean(this.cancel(message.uri)) });
+    } else if (message.event === "frame_navigation_starting") {
+      this.send({ op: "navigation_decision", request: message.request, cancel: Boolean(this.cancelFrame(message.uri)) });
     }
     for (const listener of this.listeners) listener(message);
   }

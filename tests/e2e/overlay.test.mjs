@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { Bridge } from "./bridge.mjs";
-import { Tray, pixel, pressKeys, screenshot } from "./desktop.mjs";
+import { Tray, clickAt, pixel, pressKeys, screenshot } from "./desktop.mjs";
 import {
   ARTIFACTS, E2E_BUILD, Program, Scratch, TEST_WINDOW, WINE_ROOT, bootWine, missingPieces, programEnvironment,
   stopWine, unixPath, until, wine, windowsPath,
@@ -117,6 +117,9 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
     // The page's files came from the program, not from the source tree.
     const served = bridge.journal.filter((e) => e.kind === "op" && e.message.op === "resource_response");
     assert.ok(served.some((e) => e.message.status === 200 && /text\/html/i.test(e.message.headers)));
+    // The page came with the program's policy, and the bridge kept it.
+    const pagePolicy = served.find((e) => /text\/html/i.test(e.message.headers))?.message.headers;
+    assert.match(pagePolicy, /\r\nContent-Security-Policy: default-src 'none'; script-src 'self' 'sha256-[^']+'/);
     await bridge.waitFor(async () => Number((await overlay()).badge) < 14, { what: "the countdown to tick" });
     assert.equal(bridge.view().focused > 0, true);
     assert.equal(first.focused, true, "the page has the keyboard");
@@ -124,6 +127,27 @@ describe("the shipped program with its page in a real browser", { skip: Boolean(
     assert.deepEqual(await waitForStarts(1), ["/s /t 0"]);
     assert.equal((await overlay()).badge, "0");
     assert.ok(await shown(), "the overlay stays up while the computer shuts down");
+  });
+
+  test("the browser's own menu, zoom and reload keys do nothing on the overlay, as the engine asks", async () => {
+    assert.ok(await shown());
+    await page().evaluate(() => {
+      window.__sameDocument = true;
+      window.__menus = [];
+      window.addEventListener("contextmenu", (e) => window.__menus.push(e.defaultPrevented));
+    });
+    const zoom = () => page().evaluate(() => window.devicePixelRatio);
+    const before = await zoom();
+    // Real input on the display, so Chromium itself would act on what the page leaves alone.
+    await pressKeys("ctrl+plus", "ctrl+equal", "F5", "ctrl+r");
+    await clickAt(960, 200, 3);
+    // A reload ends the wait too: it starts a document without the marks.
+    await bridge.waitFor(() => page().evaluate(() => !window.__sameDocument || window.__menus.length > 0), {
+      what: "the right click",
+    });
+    await new Promise((r) => setTimeout(r, 1000)); // what Chromium would do is done by now
+    assert.deepEqual(await page().evaluate(() => [window.__sameDocument, window.__menus]), [true, [true]]);
+    assert.equal(await zoom(), before);
   });
 
   // The overlay covers the whole screen, notification area included, so the tray icon is

@@ -229,6 +229,10 @@ std::optional<StandinController::Json> StandinController::navigation_starting(in
       "navigation_decision");
 }
 
+std::optional<StandinController::Json> StandinController::frame_navigation_starting(int view, const std::string& uri) {
+  return raise_and_wait({{"event", "frame_navigation_starting"}, {"view", view}, {"uri", uri}}, "navigation_decision");
+}
+
 void StandinController::navigation_completed(int view, bool success) {
   send_event({{"event", "navigation_completed"}, {"view", view}, {"success", success}});
 }

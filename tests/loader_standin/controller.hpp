@@ -63,6 +63,7 @@ class StandinController {
   void web_message_json(int view, const std::string& source, const Json& message);
   std::optional<Json> resource_request(int view, const std::string& uri, const std::string& method = "GET");
   std::optional<Json> navigation_starting(int view, const std::string& uri, bool user_initiated = false);
+  std::optional<Json> frame_navigation_starting(int view, const std::string& uri);
   void navigation_completed(int view, bool success = true);
   std::optional<Json> new_window(int view, const std::string& uri);
   void process_failed(int view, int kind);

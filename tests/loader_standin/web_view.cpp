@@ -54,6 +54,7 @@ void WebView::release_handlers() {
   web_message_.clear();
   resource_requested_.clear();
   navigation_starting_.clear();
+  frame_navigation_starting_.clear();
   navigation_completed_.clear();
   new_window_.clear();
   process_failed_.clear();
@@ -99,6 +100,12 @@ void WebView::raise_event(const json& event) {
                                                  field<UINT64>(event, "request", 0));
     navigation_starting_.raise(static_cast<ICoreWebView2*>(this), args.Get());
     if (!args->cancelled()) source_ = text_field(event, "uri");
+    answer({{"op", "navigation_decision"}, {"request", request}, {"cancel", args->cancelled()}});
+  } else if (name == "frame_navigation_starting") {
+    // A frame's navigation leaves the view's own address as it is.
+    auto args = make_com<NavigationStartingArgs>(text_field(event, "uri"), field(event, "user_initiated", false),
+                                                 field<UINT64>(event, "request", 0));
+    frame_navigation_starting_.raise(static_cast<ICoreWebView2*>(this), args.Get());
     answer({{"op", "navigation_decision"}, {"request", request}, {"cancel", args->cancelled()}});
   } else if (name == "navigation_completed") {
     auto args = make_com<NavigationCompletedArgs>(field(event, "success", true), field<UINT64>(event, "request", 0));
@@ -262,7 +269,7 @@ STANDIN_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_fai
 STANDIN_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler, never_raised_)
 STANDIN_EVENT(SourceChanged, ICoreWebView2SourceChangedEventHandler, never_raised_)
 STANDIN_EVENT(HistoryChanged, ICoreWebView2HistoryChangedEventHandler, never_raised_)
-STANDIN_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler, never_raised_)
+STANDIN_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler, frame_navigation_starting_)
 STANDIN_EVENT(FrameNavigationCompleted, ICoreWebView2NavigationCompletedEventHandler, never_raised_)
 STANDIN_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler, never_raised_)
 STANDIN_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler, never_raised_)

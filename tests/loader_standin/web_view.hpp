@@ -133,6 +133,7 @@ class WebView final : public ComObject<ICoreWebView2>, public EventSink {
   HandlerList<ICoreWebView2WebMessageReceivedEventHandler> web_message_;
   HandlerList<ICoreWebView2WebResourceRequestedEventHandler> resource_requested_;
   HandlerList<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
+  HandlerList<ICoreWebView2NavigationStartingEventHandler> frame_navigation_starting_;
   HandlerList<ICoreWebView2NavigationCompletedEventHandler> navigation_completed_;
   HandlerList<ICoreWebView2NewWindowRequestedEventHandler> new_window_;
   HandlerList<ICoreWebView2ProcessFailedEventHandler> process_failed_;

@@ -1,8 +1,10 @@
 // Shared set-up of the page tests: Debian's Chromium, the real page files served on a fake
 // origin, and a fake host behind the transport that the shell's engine would provide.
+import { execFile } from "node:child_process";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { promisify } from "node:util";
 import { chromium } from "playwright-core";
 
 export const ROOT = fileURLToPath(new URL("../../", import.meta.url));
@@ -133,11 +135,35 @@ export class FakeHost {
   }
 }
 
+// The Content-Security-Policy the shell sends with the overlay page, from the native build's
+// pagepolicy tool (the program's policy and the hashes of the files in src/): { policy } or,
+// when that tool is not built, { missing: why }.
+export async function overlayPolicy() {
+  const tool = path.join(ROOT, "build", "native", "tools", "pagepolicy", "pagepolicy");
+  try {
+    const { stdout } = await promisify(execFile)(tool, [path.join(ROOT, "src"), "/overlay.html"]);
+    return { policy: stdout.trim() };
+  } catch (error) {
+    return { missing: `the page's policy comes from ${tool} (build the native tree first): ${error.message}` };
+  }
+}
+
+// Runs before anything else in the page: keeps every report of the policy refusing something.
+function recordPolicyViolations() {
+  window.__policyViolations = [];
+  document.addEventListener("securitypolicyviolation", (e) =>
+    window.__policyViolations.push({ directive: e.effectiveDirective, blocked: e.blockedURI }),
+  );
+}
+
 // Opens `url` in a fresh context with the fake host and the shell's scripts in place.
 // `pages` maps extra paths of the fake origin to HTML texts; everything else comes from src/.
 // Page errors (uncaught exceptions and unhandled rejections) are collected in `errors`.
+// `policy`: a Content-Security-Policy sent with every page (HTML) response, as the shell does;
+// what it refuses is kept in the page's `__policyViolations`.
 export async function openPage(browser, url, {
   rules = {},
+  policy = null,
   transport = true,
   shellScripts = SHELL_SCRIPTS,
   pages = {},
@@ -145,16 +171,18 @@ export async function openPage(browser, url, {
   clock = true,
 } = {}) {
   const context = await browser.newContext({ viewport });
+  const pageHeaders = policy ? { "Content-Security-Policy": policy } : {};
   await context.route(`${ORIGIN}/**`, async (route) => {
     const { pathname } = new URL(route.request().url());
     if (pathname in pages) {
-      await route.fulfill({ contentType: CONTENT_TYPES[".html"], body: pages[pathname] });
+      await route.fulfill({ contentType: CONTENT_TYPES[".html"], headers: pageHeaders, body: pages[pathname] });
       return;
     }
     const file = path.join(ROOT, "src", path.basename(pathname));
     try {
       const body = await readFile(file);
-      await route.fulfill({ contentType: CONTENT_TYPES[path.extname(file)], body });
+      const headers = path.extname(file) === ".html" ? pageHeaders : {};
+      await route.fulfill({ contentType: CONTENT_TYPES[path.extname(file)], headers, body });
     } catch {
       await route.fulfill({ status: 404, body: "" });
     }
@@ -168,6 +196,7 @@ export async function openPage(browser, url, {
     await page.clock.install({ time: start });
     await page.clock.pauseAt(start + 1000);
   }
+  if (policy) await page.addInitScript(recordPolicyViolations);
   await page.addInitScript(installFakeHost, { rules, transport });
   for (const script of shellScripts) {
     await page.addInitScript({ path: script });

@@ -149,7 +149,7 @@ void AppInner::window_destroyed(std::string_view label) {
 
 std::optional<ServedAsset> AppInner::asset_request(std::string_view path) {
   if (!context || !context->assets) return std::nullopt;
-  return resolve_asset_request(path, *context->assets);
+  return resolve_asset_request(path, *context->assets, context->settings.content_security_policy);
 }
 
 }  // namespace detail

@@ -38,7 +38,53 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
                     [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b); });
 }
 
+bool is_policy_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// A directive's name and sources, each run of white space (line breaks too, which would end
+// the header) made one space.
+std::string normalized_directive(std::string_view directive) {
+  std::string out;
+  for (std::size_t i = 0; i < directive.size();) {
+    if (is_policy_space(directive[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t j = std::find_if(directive.begin() + static_cast<std::ptrdiff_t>(i), directive.end(), is_policy_space) -
+                          directive.begin();
+    if (!out.empty()) out += ' ';
+    out += directive.substr(i, j - i);
+    i = j;
+  }
+  return out;
+}
+
 }  // namespace
+
+std::string page_content_security_policy(std::string_view policy, std::span<const ScriptSourceHash> hashes) {
+  constexpr std::string_view kScriptSrc = "script-src";
+  std::string sources;
+  for (const ScriptSourceHash& hash : hashes) {
+    if (hash.kind == ScriptSourceHash::Kind::Script) sources += " " + normalized_directive(hash.text);
+  }
+  std::string out;
+  // Only the first script-src counts (a browser ignores any later one), so only it gets them.
+  bool script_src_seen = false;
+  while (!policy.empty()) {
+    const std::size_t end = std::min(policy.find(';'), policy.size());
+    const std::string directive = normalized_directive(policy.substr(0, end));
+    policy.remove_prefix(std::min(end + 1, policy.size()));
+    if (directive.empty()) continue;
+    if (!out.empty()) out += "; ";
+    out += directive;
+    const std::string_view name = std::string_view(directive).substr(0, directive.find(' '));
+    if (!script_src_seen && name.size() == kScriptSrc.size() && ends_with_ignoring_case(name, kScriptSrc)) {
+      script_src_seen = true;
+      out += sources;
+    }
+  }
+  if (!script_src_seen && !sources.empty()) out += (out.empty() ? "" : "; ") + std::string(kScriptSrc) + sources;
+  return out;
+}
 
 std::string asset_key_for(std::string_view path) {
   std::string key = "/";
@@ -58,7 +104,8 @@ std::string_view asset_content_type(std::string_view key, std::span<const std::u
   return "application/octet-stream";
 }
 
-std::optional<ServedAsset> resolve_asset_request(std::string_view url_path, const EmbeddedAssets& assets) {
+std::optional<ServedAsset> resolve_asset_request(std::string_view url_path, const EmbeddedAssets& assets,
+                                                 std::optional<std::string_view> policy) {
   if (!url_path.empty() && url_path.back() == '/') url_path.remove_suffix(1);
   std::string path = utf8::sanitize(percent_decode(url_path));
   if (path.empty()) {
@@ -71,7 +118,11 @@ std::optional<ServedAsset> resolve_asset_request(std::string_view url_path, cons
     std::string key = asset_key_for(candidate);
     if (auto body = assets.operations->get_asset(assets.table, key)) {
       std::string content_type(asset_content_type(key, *body));
-      return ServedAsset{std::move(key), std::move(content_type), std::move(*body)};
+      std::string page_policy;
+      if (policy && ends_with_ignoring_case(key, ".html")) {
+        page_policy = page_content_security_policy(*policy, assets.operations->script_hashes_for(assets.table, key));
+      }
+      return ServedAsset{std::move(key), std::move(content_type), std::move(*body), std::move(page_policy)};
     }
   }
   return std::nullopt;

@@ -219,6 +219,18 @@ Status Webview2View::configure() {
         &token);
   }
   if (SUCCEEDED(hr)) {
+    hr = core_->add_FrameNavigationStarting(
+        callback<ICoreWebView2NavigationStartingEventHandler>(
+            IID_ICoreWebView2NavigationStartingEventHandler,
+            [](Webview2View&, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
+              // The page holds no frames; one that appears anyway was put there, and loads nothing.
+              if (args) args->put_Cancel(TRUE);
+              return S_OK;
+            })
+            .get(),
+        &token);
+  }
+  if (SUCCEEDED(hr)) {
     hr = core_->add_NavigationCompleted(
         callback<ICoreWebView2NavigationCompletedEventHandler>(
             IID_ICoreWebView2NavigationCompletedEventHandler,
@@ -356,7 +368,10 @@ HRESULT Webview2View::on_resource_request(ICoreWebView2WebResourceRequestedEvent
   ComPtr<IStream> stream;
   *stream.put() = SHCreateMemStream(body.empty() ? nullptr : body.data(), static_cast<UINT>(body.size()));
   if (!stream) return E_OUTOFMEMORY;
-  const std::wstring headers = asset ? L"Content-Type: " + to_wide(asset->content_type) : std::wstring();
+  std::wstring headers = asset ? L"Content-Type: " + to_wide(asset->content_type) : std::wstring();
+  if (asset && !asset->content_security_policy.empty()) {
+    headers += L"\r\nContent-Security-Policy: " + to_wide(asset->content_security_policy);
+  }
   ComPtr<ICoreWebView2WebResourceResponse> response;
   const HRESULT hr = env_->CreateWebResourceResponse(stream.get(), asset ? 200 : 404, asset ? L"OK" : L"Not Found",
                                                      headers.c_str(), response.put());

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,7 @@ TEST(Webview2Engine, AnswersTheShellsOriginFromTheAssetTableAndKeepsTheOverlayOn
     const char* path;
     const char* served_as;  // nullptr: not found
   };
+  std::string served_policy;
   for (const Request& r : {Request{"/overlay.html", "/overlay.html"}, Request{"/overlay.js", "/overlay.js"},
                            Request{"/glass.css", "/glass.css"}, Request{"/avatar-round.png", "/avatar-round.png"},
                            Request{"/overlay.html?seconds=15#ring", "/overlay.html"},
@@ -193,12 +195,50 @@ TEST(Webview2Engine, AnswersTheShellsOriginFromTheAssetTableAndKeepsTheOverlayOn
       EXPECT_TRUE(body->empty());
       continue;
     }
-    const auto expected = appshell::resolve_asset_request(r.served_as, *context->assets);
+    const auto expected =
+        appshell::resolve_asset_request(r.served_as, *context->assets, context->settings.content_security_policy);
     ASSERT_TRUE(expected.has_value());
     EXPECT_EQ((*response)["status"], 200);
-    EXPECT_NE((*response).value("headers", "").find("Content-Type: " + expected->content_type), std::string::npos)
-        << (*response).value("headers", "");
+    const std::string headers = (*response).value("headers", "");
+    EXPECT_NE(headers.find("Content-Type: " + expected->content_type), std::string::npos) << headers;
+    const std::size_t policy_at = headers.find("Content-Security-Policy: ");
+    if (expected->content_security_policy.empty()) {
+      EXPECT_EQ(policy_at, std::string::npos) << "a policy only with a page: " << headers;
+    } else {
+      EXPECT_NE(headers.find("\r\nContent-Security-Policy: " + expected->content_security_policy), std::string::npos)
+          << headers;
+      served_policy = headers.substr(policy_at + 25, headers.find("\r\n", policy_at) - policy_at - 25);
+    }
     EXPECT_EQ(*body, std::string(expected->body.begin(), expected->body.end()));
+  }
+
+  // What the page is held to, read from the header as sent: its script from the origin or by
+  // the table's hash of it, no plug-ins, no frames either way, connections to the origin only.
+  std::map<std::string, std::string> directives;
+  for (std::size_t at = 0; at < served_policy.size();) {
+    const std::size_t end = std::min(served_policy.find("; ", at), served_policy.size());
+    const std::string directive = served_policy.substr(at, end - at);
+    const std::size_t space = directive.find(' ');
+    directives[directive.substr(0, space)] = space == std::string::npos ? "" : directive.substr(space + 1);
+    at = end + 2;
+  }
+  const std::string script_hash(quenloft::embedded_asset_table().script_hashes[0].text);
+  for (const auto& [name, sources] : std::map<std::string, std::string>{{"default-src", "'none'"},
+                                                                        {"script-src", "'self' " + script_hash},
+                                                                        {"object-src", "'none'"},
+                                                                        {"frame-src", "'none'"},
+                                                                        {"child-src", "'none'"},
+                                                                        {"frame-ancestors", "'none'"},
+                                                                        {"connect-src", "'self'"},
+                                                                        {"base-uri", "'none'"}}) {
+    EXPECT_EQ(directives[name], sources) << name << " in " << served_policy;
+  }
+
+  // No frame loads anything, not even one of the shell's own pages.
+  for (const char* uri : {kPage, "https://example.com/", "about:blank"}) {
+    auto decision = controller.frame_navigation_starting(1, uri);
+    ASSERT_TRUE(decision.has_value()) << uri;
+    EXPECT_EQ((*decision)["cancel"], true) << uri;
   }
 
   struct Navigation {
