@@ -26,8 +26,10 @@ cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _quenloft_apply_shippi
 # For an executable that ships, or that measures what ships; called in the folder that makes it.
 function(quenloft_ship_executable exe)
   if(MSVC)
-    # The symbols already go to the program's .pdb.
-    target_link_options(${exe} PRIVATE /OPT:REF /OPT:ICF)
+    # The symbols already go to the program's .pdb. 0x800 (LOAD_LIBRARY_SEARCH_SYSTEM32): the
+    # DLLs the exe imports, and theirs, are looked for in System32 only, never beside the exe.
+    # MinGW's linker has no such flag; there only KnownDLLs are imported (check_shipped_exe.sh).
+    target_link_options(${exe} PRIVATE /OPT:REF /OPT:ICF /DEPENDENTLOADFLAG:0x800)
     return()
   endif()
   target_link_options(${exe} PRIVATE -Wl,--gc-sections)

@@ -4,7 +4,9 @@
 #include <wrl/client.h>
 
 #include <cwchar>
+#include <cwctype>
 #include <string>
+#include <string_view>
 
 #include "com_object.hpp"
 #include "connection.hpp"
@@ -26,6 +28,27 @@ std::string language_of(ICoreWebView2EnvironmentOptions* options) {
   return text;
 }
 
+// Every WEBVIEW2_* variable of the process as the loader is called, name to value: the real
+// loader takes its overrides of the browser from them.
+nlohmann::json browser_overrides() {
+  nlohmann::json found = nlohmann::json::object();
+  LPWCH block = GetEnvironmentStringsW();
+  if (!block) return found;
+  constexpr std::wstring_view kPrefix = L"WEBVIEW2_";
+  for (LPCWSTR entry = block; *entry; entry += std::wcslen(entry) + 1) {
+    const std::wstring_view text(entry);
+    const auto equals = text.find(L'=', 1);  // a leading '=' belongs to the name ("=C:")
+    if (equals == std::wstring_view::npos || equals < kPrefix.size()) continue;
+    std::wstring head(text.substr(0, kPrefix.size()));
+    for (wchar_t& c : head) c = static_cast<wchar_t>(std::towupper(c));
+    if (head != kPrefix) continue;
+    found[quenloft::standin::take_utf8(std::wstring(text.substr(0, equals)).c_str())] =
+        quenloft::standin::take_utf8(std::wstring(text.substr(equals + 1)).c_str());
+  }
+  FreeEnvironmentStringsW(block);
+  return found;
+}
+
 }  // namespace
 
 STDAPI CreateCoreWebView2EnvironmentWithOptions(PCWSTR browserExecutableFolder, PCWSTR userDataFolder,
@@ -41,7 +64,8 @@ STDAPI CreateCoreWebView2EnvironmentWithOptions(PCWSTR browserExecutableFolder, 
                           {"view", 0},
                           {"browser_folder", quenloft::standin::take_utf8(browserExecutableFolder)},
                           {"user_data_folder", quenloft::standin::take_utf8(userDataFolder)},
-                          {"language", language_of(environmentOptions)}},
+                          {"language", language_of(environmentOptions)},
+                          {"overrides", browser_overrides()}},
                          [link = *connection, done](const nlohmann::json& reply) {
                            const HRESULT hr = quenloft::standin::hresult_of(reply);
                            if (FAILED(hr)) {

@@ -236,6 +236,8 @@ TEST_F(StandinLoader, CompletionsComeLaterOnTheUiThread) {
   bool returned = false;
   std::vector<std::string> calls;
   ComPtr<ICoreWebView2Environment> environment;
+  // The runtime's overrides in the environment are recorded as the call finds them.
+  SetEnvironmentVariableW(L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", L"--remote-debugging-port=9222");
   const HRESULT created = Loader::get().create(
       L"C:\\browser", L"C:\\profile", nullptr,
       handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, void(HRESULT, ICoreWebView2Environment*)>(
@@ -248,6 +250,7 @@ TEST_F(StandinLoader, CompletionsComeLaterOnTheUiThread) {
           })
           .Get());
   returned = true;
+  SetEnvironmentVariableW(L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", nullptr);
   ASSERT_EQ(created, S_OK);
 
   const auto hello = controller_.wait_for_op("hello");
@@ -258,6 +261,8 @@ TEST_F(StandinLoader, CompletionsComeLaterOnTheUiThread) {
   ASSERT_TRUE(request);
   EXPECT_EQ(request->value("browser_folder", ""), "C:\\browser");
   EXPECT_EQ(request->value("user_data_folder", ""), "C:\\profile");
+  EXPECT_EQ(request->value("overrides", Json()),
+            Json::object({{"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", "--remote-debugging-port=9222"}}));
   settle();
   EXPECT_FALSE(environment) << "completed before the controller answered";
   controller_.reply(*request, {{"hr", 0}});

@@ -23,11 +23,12 @@ inline std::wstring quoted(const std::wstring& argument) { return L"\"" + argume
 class ChildProcess {
  public:
   // Runs only the (disabled) test `test_name`; `extra` is put on the command line as it stands
-  // (quote what needs it); an empty `directory` keeps the current one.
+  // (quote what needs it); an empty `directory` keeps the current one. `program` is a copy of
+  // this test program elsewhere, to run it from another folder; empty for this one.
   explicit ChildProcess(const std::wstring& test_name, const std::wstring& extra = L"",
-                        const std::wstring& directory = L"") {
-    std::wstring command =
-        quoted(own_program()) + L" --gtest_filter=" + test_name + L" --gtest_also_run_disabled_tests";
+                        const std::wstring& directory = L"", const std::wstring& program = L"") {
+    std::wstring command = quoted(program.empty() ? own_program() : program) + L" --gtest_filter=" + test_name +
+                           L" --gtest_also_run_disabled_tests";
     if (!extra.empty()) command += L" " + extra;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE write_end = nullptr;

@@ -9,12 +9,28 @@
 
 namespace appshell::win32 {
 
-MissingRuntimeNotice missing_runtime_notice(std::string_view app_name, std::string_view error) {
+MissingRuntimeNotice missing_runtime_notice(std::string_view app_name, MissingPiece missing, std::string_view error) {
   const std::string name = app_name.empty() ? std::string("This program") : std::string(app_name);
-  std::string text = name + " needs the Microsoft Edge WebView2 Runtime to show the countdown, and could not start it.\n\n";
-  text += "Get the Runtime from ";
-  text += kWebviewRuntimeDownload;
-  text += " and start " + name + " again. Until then its tray icon still works.\n\n";
+  std::string text;
+  switch (missing) {
+    case MissingPiece::loader_missing:
+      text = name + " cannot show the countdown: its file WebView2Loader.dll is missing from the folder it runs from.\n\n";
+      text += "The file comes with " + name + ", so installing the Microsoft Edge WebView2 Runtime does not bring it back. ";
+      text += "Put " + name + " in place again with all of its files, and start it again. Until then its tray icon still works.\n\n";
+      break;
+    case MissingPiece::loader_broken:
+      text = name + " cannot show the countdown: its file WebView2Loader.dll, in the folder it runs from, cannot be used ";
+      text += "(it is damaged, or not the one for 64-bit Windows).\n\n";
+      text += "The file comes with " + name + ", so installing the Microsoft Edge WebView2 Runtime does not mend it. ";
+      text += "Put " + name + " in place again with all of its files, and start it again. Until then its tray icon still works.\n\n";
+      break;
+    case MissingPiece::runtime:
+      text = name + " needs the Microsoft Edge WebView2 Runtime to show the countdown, and could not start it.\n\n";
+      text += "Get the Runtime from ";
+      text += kWebviewRuntimeDownload;
+      text += " and start " + name + " again. Until then its tray icon still works.\n\n";
+      break;
+  }
   text += "Error: ";
   text += error;
   return MissingRuntimeNotice{app_name.empty() ? std::string("Microsoft Edge WebView2 Runtime") : std::string(app_name),

@@ -9,7 +9,23 @@ namespace appshell::win32 {
 
 inline constexpr std::string_view kWebviewRuntimeDownload = "https://developer.microsoft.com/microsoft-edge/webview2/";
 
-// Titled with the product name; says what is missing, where to get it, and `error`.
-MissingRuntimeNotice missing_runtime_notice(std::string_view app_name, std::string_view error);
+// What stands in the way; each asks the user for something else.
+enum class MissingPiece {
+  // WebView2Loader.dll is not beside the exe: a file of the program's own, which installing
+  // the runtime does not bring back.
+  loader_missing,
+  // It is there but does not load or lacks its entry points: damaged, or not the x64 one.
+  loader_broken,
+  // The loader is fine: the runtime is not installed, or could not be started.
+  runtime,
+};
+
+// Titled with the product name; says what is missing, what to do about it, and `error`.
+MissingRuntimeNotice missing_runtime_notice(std::string_view app_name, MissingPiece missing, std::string_view error);
+
+// The notice for a runtime that is missing or could not be started.
+inline MissingRuntimeNotice missing_runtime_notice(std::string_view app_name, std::string_view error) {
+  return missing_runtime_notice(app_name, MissingPiece::runtime, error);
+}
 
 }  // namespace appshell::win32

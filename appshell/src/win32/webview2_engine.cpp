@@ -2,15 +2,18 @@
 
 #include <dwmapi.h>
 
+#include "appshell/win32/system_function.hpp"
 #include "win32/webview2_webview.hpp"
 
 namespace appshell::win32 {
 
 Status Webview2Engine::make_transparent(HWND window) {
+  static const auto extend_frame =
+      system_function<decltype(DwmExtendFrameIntoClientArea)>(L"dwmapi.dll", "DwmExtendFrameIntoClientArea");
   const MARGINS whole_window{-1, -1, -1, -1};
   // Without composition (no DWM, as under some emulators) the page still shows, on the
   // window's black background; that is no reason to refuse the window.
-  (void)DwmExtendFrameIntoClientArea(window, &whole_window);
+  if (extend_frame) (void)extend_frame(window, &whole_window);
   return {};
 }
 

@@ -30,9 +30,9 @@ Result<std::wstring> user_data_folder(const std::string& app_identifier) {
 Status Webview2Environment::start(const std::string& app_name, const std::string& app_identifier) {
   if (failure_) return make_error(*failure_);
   if (environment_ || creating_) return {};
-  auto fail = [&](std::string error) -> Status {
+  auto fail = [&](std::string error, MissingPiece missing = MissingPiece::runtime) -> Status {
     failure_ = error;
-    tell_user(app_name, error);
+    tell_user(app_name, missing, error);
     finish(make_error(error));
     return make_error(std::move(error));
   };
@@ -45,7 +45,11 @@ Status Webview2Environment::start(const std::string& app_name, const std::string
   }
   if (!loader_) {
     auto loaded = Webview2Loader::load();
-    if (!loaded) return fail(std::move(loaded).error().description);
+    if (!loaded) {
+      const bool absent = loaded.error().kind == ErrorKind::NotFound;
+      return fail(std::move(loaded).error().description,
+                  absent ? MissingPiece::loader_missing : MissingPiece::loader_broken);
+    }
     loader_.emplace(std::move(loaded.value()));
   }
   if (auto version = loader_->browser_version(); !version) return fail(version.error().description);
@@ -100,9 +104,13 @@ void Webview2Environment::forget(ICoreWebView2Environment* dead) {
 }
 
 void Webview2Environment::tell_user(const std::string& app_name, const std::string& error) {
+  tell_user(app_name, MissingPiece::runtime, error);
+}
+
+void Webview2Environment::tell_user(const std::string& app_name, MissingPiece missing, const std::string& error) {
   if (told_) return;
   told_ = true;
-  if (dialog_) dialog_(missing_runtime_notice(app_name, error));
+  if (dialog_) dialog_(missing_runtime_notice(app_name, missing, error));
 }
 
 void Webview2Environment::finish(Result<ComPtr<ICoreWebView2Environment>> outcome) {

@@ -16,6 +16,7 @@
 #include "appshell/result.hpp"
 #include "appshell/win32.hpp"
 #include "appshell/win32/com_ptr.hpp"
+#include "win32/missing_runtime_dialog.hpp"
 #include "win32/webview2_loader.hpp"
 
 namespace appshell::win32 {
@@ -39,6 +40,8 @@ class Webview2Environment final : public std::enable_shared_from_this<Webview2En
 
   // Tells the user once per start that the runtime cannot be used.
   void tell_user(const std::string& app_name, const std::string& error);
+  // The same, for `missing` (the loader beside the exe, or the runtime).
+  void tell_user(const std::string& app_name, MissingPiece missing, const std::string& error);
 
  private:
   void finish(Result<ComPtr<ICoreWebView2Environment>> outcome);

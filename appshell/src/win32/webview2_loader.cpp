@@ -8,6 +8,24 @@ namespace {
 
 constexpr wchar_t kLoaderName[] = L"WebView2Loader.dll";
 
+// What the loader and the runtime take from the process's environment to pick another
+// browser, another profile or extra browser switches. Whoever starts the program sets these:
+// "--remote-debugging-port" alone would open the page, and with it the shut-down and the
+// clean-up, to every account on the machine over loopback. Builds with developer tools keep
+// them, for attaching a debugger to the page.
+constexpr const wchar_t* kBrowserOverrides[] = {
+    L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
+    L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",
+    L"WEBVIEW2_USER_DATA_FOLDER",
+    L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE",
+};
+
+void drop_browser_overrides() {
+#if !QUENLOFT_DEVTOOLS
+  for (const wchar_t* name : kBrowserOverrides) (void)SetEnvironmentVariableW(name, nullptr);
+#endif
+}
+
 std::wstring own_folder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -36,10 +54,20 @@ Result<Webview2Loader> Webview2Loader::load() {
   if (folder.empty()) return make_error(last_error_text("GetModuleFileNameW"));
   const std::wstring path = folder + kLoaderName;
   Webview2Loader loader;
-  // The folder of the DLL itself for its own dependencies, then System32; never the
-  // current folder or PATH.
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (!module) return make_error(last_error_text("loading " + from_wide(path)));
+  // Before the DLL is loaded: a C runtime linked into it takes its copy of the environment then.
+  drop_browser_overrides();
+  // Its own dependencies from System32 only: it needs nothing else, and the folder it sits in
+  // is the program's, which may be anyone's downloads folder.
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!module) {
+    const DWORD code = GetLastError();
+    std::string error = last_error_text("loading " + from_wide(path));
+    // Only a file that is not there is missing; one that is there and does not load is broken.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const bool absent = (code == ERROR_MOD_NOT_FOUND || code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) &&
+                        attributes == INVALID_FILE_ATTRIBUTES;
+    return Error{std::move(error), absent ? ErrorKind::NotFound : ErrorKind::System};
+  }
   loader.create_environment_ = entry_point<CreateEnvironment>(module, "CreateCoreWebView2EnvironmentWithOptions");
   loader.browser_version_ = entry_point<BrowserVersion>(module, "GetAvailableCoreWebView2BrowserVersionString");
   if (!loader.create_environment_ || !loader.browser_version_) {

@@ -18,7 +18,10 @@ class Webview2Loader {
   using CreateEnvironment = decltype(&CreateCoreWebView2EnvironmentWithOptions);
   using BrowserVersion = decltype(&GetAvailableCoreWebView2BrowserVersionString);
 
-  // Loads <folder of the exe>\WebView2Loader.dll and finds its two entry points.
+  // Loads <folder of the exe>\WebView2Loader.dll and finds its two entry points. Unless the
+  // build asks for developer tools, the environment's WEBVIEW2_* overrides of the browser
+  // are removed from the process first. The error is of kind NotFound when there is no such
+  // file, of another kind when the file is there but is no usable loader.
   static Result<Webview2Loader> load();
 
   // The installed runtime's version; an error when there is none.

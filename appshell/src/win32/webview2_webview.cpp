@@ -17,11 +17,7 @@
 namespace appshell::win32 {
 namespace {
 
-#ifdef NDEBUG
-constexpr BOOL kDevTools = FALSE;
-#else
-constexpr BOOL kDevTools = TRUE;
-#endif
+constexpr BOOL kDevTools = QUENLOFT_DEVTOOLS ? TRUE : FALSE;
 
 // The path of a URL on the shell's own origin ("/overlay.html"), without its query or
 // fragment; nullopt for any other URL.

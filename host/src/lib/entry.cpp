@@ -1,5 +1,7 @@
 #include "lib/entry.hpp"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -15,8 +17,17 @@ int report_fatal(const FatalStartup& failure) {
   return kFatalExitCode;
 }
 
+void narrow_dll_search() {
+  // The program is often started from a downloads folder: a DLL of a system name left there
+  // would otherwise be loaded by the system's own libraries when they load theirs later. The
+  // web view's loader is loaded by its full path.
+  (void)SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 int c_main(int, char**) {
-  // First of all: awareness holds only for windows made after it, and the instance window
+  // Before anything can load a DLL by name.
+  narrow_dll_search();
+  // Then: awareness holds only for windows made after it, and the instance window
   // is made during the build, long before the shell's loop. Wine may refuse some levels;
   // the program runs either way.
   (void)appshell::win32::make_process_dpi_aware();

@@ -13,6 +13,9 @@ inline constexpr int kFatalExitCode = appshell::kFatalExitCode;
 
 int c_main(int argc, char** argv);
 
+// c_main's first step: from then on a DLL loaded by name comes from System32 only.
+void narrow_dll_search();
+
 // Calls run_app and nothing else; returns only with a fatal failure.
 std::optional<FatalStartup> main();
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "appshell/win32/system_function.hpp"
 #include "appshell/win32/wide_text.hpp"
 #include "window_closer/process_tree.hpp"
 
@@ -21,8 +22,11 @@ constexpr std::array<std::string_view, 4> kShellWindowClasses = {"Shell_TrayWnd"
 // A window hidden by the compositor (another virtual desktop, a suspended app) looks
 // visible to IsWindowVisible. Without a compositor the query fails: then it is not cloaked.
 bool is_cloaked(HWND window) {
+  static const auto get_attribute =
+      appshell::win32::system_function<decltype(DwmGetWindowAttribute)>(L"dwmapi.dll", "DwmGetWindowAttribute");
+  if (!get_attribute) return false;
   DWORD cloaked = 0;
-  const HRESULT result = DwmGetWindowAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked);
+  const HRESULT result = get_attribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked);
   return SUCCEEDED(result) && cloaked != 0;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "appshell/page_scripts.hpp"
 #include "appshell/plugins.hpp"
 #include "appshell/win32.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "config/app_context.hpp"
 #include "config/asset_table.hpp"
 #include "controller.hpp"
@@ -35,11 +37,9 @@ using quenloft::testing::StandinController;
 namespace {
 
 constexpr char kPage[] = "http://appshell.localhost/overlay.html";
-#ifdef NDEBUG
-constexpr bool kDebugBuild = false;  // developer tools only in debug builds
-#else
-constexpr bool kDebugBuild = true;
-#endif
+// Developer tools, and the runtime's overrides from the environment, only in a build that
+// asks for them (QUENLOFT_DEVTOOLS), whatever its configuration.
+constexpr bool kDevToolsBuild = QUENLOFT_DEVTOOLS != 0;
 
 // A page's call of the event plugin: answered with success in a page of the shell's own
 // origin, refused in any other.
@@ -156,7 +156,7 @@ TEST(Webview2Engine, RegistersTheTransportThenThePageScriptsEachDoneBeforeTheNav
   };
   for (const Setting& s : {Setting{"AreDefaultContextMenusEnabled", false}, Setting{"IsZoomControlEnabled", false},
                            Setting{"IsStatusBarEnabled", false}, Setting{"AreBrowserAcceleratorKeysEnabled", false},
-                           Setting{"IsWebMessageEnabled", true}, Setting{"AreDevToolsEnabled", kDebugBuild}}) {
+                           Setting{"IsWebMessageEnabled", true}, Setting{"AreDevToolsEnabled", kDevToolsBuild}}) {
     auto settings = controller.wait_for(
         [&](const Json& o) { return is_op(o, "setting", 1) && o.value("name", "") == s.name; }, 1s);
     ASSERT_TRUE(settings.has_value()) << s.name;
@@ -379,6 +379,50 @@ TEST(Webview2Engine, WithoutARuntimeTheWindowIsNotBuiltAndTheUserIsTold) {
   EXPECT_TRUE(child_has_line(out, "dialog title: Quenloft")) << out;
   EXPECT_NE(out.find("GetAvailableCoreWebView2BrowserVersionString failed"), std::string::npos) << out;
   EXPECT_TRUE(child_has_line(out, "overlay windows: 0")) << out;
+}
+
+// Set for the time of one start of the child, which inherits them as the program inherits
+// them from whoever starts it.
+class InheritedVariables {
+ public:
+  explicit InheritedVariables(const Json& variables) : variables_(variables) {
+    for (const auto& [name, value] : variables_.items()) {
+      SetEnvironmentVariableW(appshell::win32::to_wide(name).c_str(),
+                              appshell::win32::to_wide(value.get<std::string>()).c_str());
+    }
+  }
+  ~InheritedVariables() {
+    for (const auto& [name, value] : variables_.items()) {
+      SetEnvironmentVariableW(appshell::win32::to_wide(name).c_str(), nullptr);
+    }
+  }
+  InheritedVariables(const InheritedVariables&) = delete;
+  InheritedVariables& operator=(const InheritedVariables&) = delete;
+
+ private:
+  Json variables_;
+};
+
+TEST(Webview2Engine, TheRuntimesOverridesFromTheEnvironmentReachTheLoaderOnlyInADevToolsBuild) {
+  // What a program that starts quenloft can aim the web view with: extra browser switches
+  // (a debugging port open to every account), another browser, another profile, a channel.
+  const Json overrides = Json::object({{"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", "--remote-debugging-port=9222"},
+                                       {"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", "C:\\planted\\browser"},
+                                       {"WEBVIEW2_USER_DATA_FOLDER", "C:\\planted\\profile"},
+                                       {"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", "1"}});
+  StandinController controller;
+  ASSERT_TRUE(controller.listening());
+  std::optional<Child> child;
+  {
+    InheritedVariables inherited(overrides);
+    child.emplace(L"overlay");
+  }
+  auto environment = wait_for(controller, "create_environment", 0);
+  ASSERT_TRUE(environment.has_value());
+  EXPECT_EQ((*environment)["overrides"], kDevToolsBuild ? overrides : Json::object());
+
+  child->close(L"Shutdown");
+  EXPECT_EQ(child->finish(), 0u) << child->output();
 }
 
 TEST(Webview2Engine, AFailedBrowserIsMadeAgainAndAFailedRendererReloads) {

@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "appshell/win32.hpp"
 #include "config/app_context.hpp"
 #include "lib/run_app.hpp"
+#include "support/child_process.hpp"
+#include "support/scratch_folder.hpp"
 #include "support/test_identifier.hpp"
 #include "logging_runtime.hpp"
 #include "win32_test_support.hpp"
@@ -37,10 +41,44 @@ TEST(MissingRuntime, TheProgramSaysSoOnceKeepsItsTrayAndQuitsWithZero) {
                            "GetAvailableCoreWebView2BrowserVersionString failed (HRESULT 0x"}) {
     EXPECT_NE(child.output.find(part), std::string::npos) << "the text names " << part << "\n" << child.output;
   }
+  EXPECT_EQ(child.output.find("WebView2Loader.dll"), std::string::npos) << "the loader is fine\n" << child.output;
   EXPECT_TRUE(child.has_line("overlay windows: 0")) << child.output;
   EXPECT_TRUE(child.has_line("tray icons: 1")) << child.output;
   EXPECT_TRUE(child.has_line("quit chosen")) << child.output;
   EXPECT_FALSE(child.has_line("run returned")) << "the loop ends the process\n" << child.output;
+}
+
+// The loader is a file of the program's own: when it is missing or broken, the notice says
+// that, and does not send the user to install a runtime that would not help.
+TEST(MissingRuntime, AMissingOrBrokenLoaderIsNamedAndNoRuntimeIsOffered) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> loader;  // the file beside the exe, none when nullopt
+    const char* said;
+  };
+  const Case cases[] = {
+      {"no loader", std::nullopt, "WebView2Loader.dll is missing from the folder it runs from"},
+      {"a file that is no DLL", "MZ but nothing more", "WebView2Loader.dll, in the folder it runs from, cannot be used"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    quenloft::testing::ScratchFolder folder;
+    const std::filesystem::path program = folder.path() / std::filesystem::path(quenloft::testing::own_program()).filename();
+    std::filesystem::copy_file(quenloft::testing::own_program(), program);
+    if (c.loader) folder.write("WebView2Loader.dll", *c.loader);
+    std::string output;
+    {
+      quenloft::testing::ChildProcess child(L"ChildScenario.DISABLED_Run", L"--child=program", L"", program.wstring());
+      EXPECT_EQ(child.finish(), 0u) << child.output();
+      output = child.output();
+    }
+    EXPECT_EQ(count_of(output, "dialog title: "), 1u) << output;
+    EXPECT_NE(output.find(c.said), std::string::npos) << output;
+    EXPECT_NE(output.find("installing the Microsoft Edge WebView2 Runtime does not"), std::string::npos) << output;
+    EXPECT_EQ(output.find("https://developer.microsoft.com/microsoft-edge/webview2/"), std::string::npos) << output;
+    EXPECT_NE(output.find("Error: loading "), std::string::npos) << "the system's own error is kept\n" << output;
+    EXPECT_NE(output.find("quit chosen"), std::string::npos) << "the tray still works\n" << output;
+  }
 }
 
 // Opens the tray menu of this process's shell the way a right click does, chooses Quit, and
