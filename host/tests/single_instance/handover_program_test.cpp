@@ -10,10 +10,13 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 
 #include "appshell/win32/wide_text.hpp"
 #include "program_harness.hpp"
+#include "cleanup/clear_directory_contents.hpp"
 #include "support/child_process.hpp"
+#include "support/scratch_folder.hpp"
 #include "single_instance/instance_names.hpp"
 #include "single_instance/instance_window.hpp"
 
@@ -80,7 +83,7 @@ HWND instance_window_of(const Program& p) {
                      appshell::win32::to_wide_string(names.window_title).data());
 }
 
-// The clean-up runs off the main thread: while it is held (as a long folder walk or a
+// The clean-up runs off the main thread: while its folder walk is held (as a slow disk or a
 // consent prompt would hold it), a later launch from another process, a tray click and any
 // message sent to the instance window are answered at once; the page's call is answered
 // when the work is done.
@@ -94,9 +97,15 @@ TEST(ProgramHandover, DuringAHeldCleanUpEverythingElseIsAnsweredAtOnce) {
   std::promise<void> held;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  running.recorded.while_freeing = [&held, released] {
-    held.set_value();
-    released.wait_for(std::chrono::seconds(30));  // bounded, should the test fail before its release
+  const ScratchFolder scratch;
+  const auto file = scratch.write("cached.tmp", "x");
+  running.recorded.while_freeing = [&held, released, folder = scratch.path().u8string()] {
+    bool first = true;
+    clear_directory_contents(std::string(folder.begin(), folder.end()), [&](FolderWalkStep, std::wstring_view) {
+      if (!std::exchange(first, false)) return;
+      held.set_value();
+      released.wait_for(std::chrono::seconds(30));  // bounded, should the test fail before its release
+    });
   };
   const Program::SentCall freeing = running.send("free_up_space");
   ASSERT_EQ(held.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
@@ -146,6 +155,7 @@ TEST(ProgramHandover, DuringAHeldCleanUpEverythingElseIsAnsweredAtOnce) {
   ASSERT_TRUE(running.pump_until([&] { return running.answer_to(freeing).has_value(); }));
   EXPECT_EQ(running.answer_to(freeing), (std::pair<bool, std::string>{true, "null"}));
   EXPECT_EQ(running.recorded.actions, std::vector<std::string>{"free space"});
+  EXPECT_FALSE(std::filesystem::exists(file)) << "the walk went on after its release";
 }
 
 }  // namespace
