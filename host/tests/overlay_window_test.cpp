@@ -38,7 +38,7 @@ class InertBodies final : public CommandBodies {
  public:
   CommandResult run_power_action(CountdownAction) const override { return {}; }
   CommandResult start_hibernate() const override { return {}; }
-  void close_all_open_windows() const override {}
+  void close_all_open_windows(std::optional<std::uint32_t>) const override {}
   void free_up_space() const override {}
 };
 

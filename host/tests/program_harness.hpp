@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +27,9 @@ namespace quenloft::testing {
 
 struct Recorded {
   std::vector<std::string> actions;  // "shutdown", "restart", "hibernate", "close windows", "free space"
+  std::vector<std::optional<std::uint32_t>> kept_browsers;  // each close's browser process
+  // Runs on the work thread at the start of each clean-up: a test holds it there.
+  std::function<void()> while_freeing;
   std::optional<CommandError> power_failure;
   struct AtHibernate {
     bool guard_spent;
@@ -59,8 +64,15 @@ class RecordingBodies final : public CommandBodies {
     if (recorded_.power_failure) return *recorded_.power_failure;
     return {};
   }
-  void close_all_open_windows() const override { recorded_.actions.emplace_back("close windows"); }
-  void free_up_space() const override { recorded_.actions.emplace_back("free space"); }
+  void close_all_open_windows(std::optional<std::uint32_t> browser_process) const override {
+    recorded_.actions.emplace_back("close windows");
+    recorded_.kept_browsers.push_back(browser_process);
+  }
+  // On the work thread; recorded once done, so the main thread reads it after the answer.
+  void free_up_space() const override {
+    if (recorded_.while_freeing) recorded_.while_freeing();
+    recorded_.actions.emplace_back("free space");
+  }
 
  private:
   Recorded& recorded_;
@@ -105,30 +117,63 @@ class Program {
   const appshell::MockRuntime::Window* overlay() const { return mock->window(kOverlayLabel); }
   std::vector<std::string> scripts() const { return overlay() ? overlay()->evaluated : std::vector<std::string>{}; }
 
-  // The page calls `command`; returns what the page was answered: {ok, value as JSON text}.
+  struct SentCall {
+    std::uint32_t ok_id;
+    std::uint32_t err_id;
+    std::size_t scripts_before;
+  };
+
+  // The page calls `command`, and the answer may come later.
   // `page_url` stands for another page shown in the overlay window than the one it loaded.
-  std::pair<bool, std::string> call(const std::string& command, const std::string& payload = "{}",
-                                    const std::optional<std::string>& page_url = std::nullopt) {
-    const std::uint32_t ok_id = next_id_++, err_id = next_id_++;
-    // Read in place: a long-running test makes many calls, each after thousands of scripts.
-    static const std::vector<std::string> kNone;
-    auto evaluated = [this]() -> const std::vector<std::string>& { return overlay() ? overlay()->evaluated : kNone; };
-    const auto before = evaluated().size();
-    const std::string message = R"({"cmd":")" + command + R"(","callback":)" + std::to_string(ok_id) +
-                                R"(,"error":)" + std::to_string(err_id) + R"(,"payload":)" + payload + "}";
+  SentCall send(const std::string& command, const std::string& payload = "{}",
+                const std::optional<std::string>& page_url = std::nullopt) {
+    const SentCall sent{next_id_++, next_id_++, evaluated().size()};
+    const std::string message = R"({"cmd":")" + command + R"(","callback":)" + std::to_string(sent.ok_id) +
+                                R"(,"error":)" + std::to_string(sent.err_id) + R"(,"payload":)" + payload + "}";
     if (page_url) {
       mock->page_message(kOverlayLabel, *page_url, message);
     } else {
       mock->page_message(kOverlayLabel, message);
     }
+    return sent;
+  }
+
+  // What the page was answered so far: {ok, value as JSON text}.
+  std::optional<std::pair<bool, std::string>> answer_to(const SentCall& sent) const {
     const std::vector<std::string>& after = evaluated();
-    for (auto i = before; i < after.size(); ++i) {
-      for (auto [id, ok] : {std::pair{ok_id, true}, std::pair{err_id, false}}) {
+    for (auto i = sent.scripts_before; i < after.size(); ++i) {
+      for (auto [id, ok] : {std::pair{sent.ok_id, true}, std::pair{sent.err_id, false}}) {
         const std::string prefix = "window.__APPSHELL_IPC__.runCallback(" + std::to_string(id) + ", ";
-        if (after[i].starts_with(prefix)) return {ok, after[i].substr(prefix.size(), after[i].size() - prefix.size() - 1)};
+        if (after[i].starts_with(prefix)) return std::pair{ok, after[i].substr(prefix.size(), after[i].size() - prefix.size() - 1)};
       }
     }
-    return {false, "<no answer>"};
+    return std::nullopt;
+  }
+
+  // The main thread's turn: this thread's messages (the instance window's among them) and
+  // the work posted to the loop, from the work thread too.
+  void pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    mock->run_posted();
+  }
+  // Pumps until `done` or the timeout; returns `done()`.
+  bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (pump(); !done(); pump()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    return true;
+  }
+
+  // The page calls `command`; returns what the page was answered, once it was.
+  std::pair<bool, std::string> call(const std::string& command, const std::string& payload = "{}",
+                                    const std::optional<std::string>& page_url = std::nullopt) {
+    const SentCall sent = send(command, payload, page_url);
+    std::optional<std::pair<bool, std::string>> answer = answer_to(sent);
+    if (!answer) pump_until([&] { return (answer = answer_to(sent)).has_value(); });
+    return answer.value_or(std::pair{false, std::string("<no answer>")});
   }
 
   // Registers a page listener for `event` as the page does, and returns its handler id.
@@ -137,6 +182,12 @@ class Program {
     auto [ok, value] = call("plugin:event|listen", R"({"event":")" + event + R"(","handler":)" + std::to_string(handler) + "}");
     EXPECT_TRUE(ok) << value;
     return handler;
+  }
+
+  // Read in place: a long-running test makes many calls, each after thousands of scripts.
+  const std::vector<std::string>& evaluated() const {
+    static const std::vector<std::string> kNone;
+    return overlay() ? overlay()->evaluated : kNone;
   }
 
   std::optional<appshell::App> app;  // declared before `mock`'s users; owns the mock runtime

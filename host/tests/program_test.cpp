@@ -251,6 +251,17 @@ TEST(Program, CommandNames) {
   }
 }
 
+// The window closer keeps the windows of the calling page's own browser, as its web view
+// names it; before the web view knows it, only the program's own.
+TEST(Program, TheWindowCloserIsToldTheCallingPagesBrowser) {
+  Program p;
+  ASSERT_FALSE(p.start());
+  ASSERT_TRUE(p.call("close_all_open_windows").first);
+  p.mock->set_browser_process_id(kOverlayLabel, 4242);
+  ASSERT_TRUE(p.call("close_all_open_windows").first);
+  EXPECT_EQ(p.recorded.kept_browsers, (std::vector<std::optional<std::uint32_t>>{std::nullopt, 4242u}));
+}
+
 TEST(Program, ClosingTheOverlayThroughTheSystemEndsWithZero) {
   Program p;
   ASSERT_FALSE(p.start());

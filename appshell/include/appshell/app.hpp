@@ -79,6 +79,11 @@ class App {
 
   // Runs on the main thread, from the loop.
   void post(std::function<void()> task) const;
+  // The same from any thread, without holding the application: a worker keeps this rather
+  // than an App, so that the application always ends on the main thread. Work handed in
+  // after the application is gone is dropped.
+  using MainThreadPost = std::function<void(std::function<void()> task)>;
+  MainThreadPost main_thread_poster() const;
 
   // Opens an address in the user's default browser (the link opener's way out).
   Status open_url(std::string_view url) const;

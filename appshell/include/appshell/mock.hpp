@@ -2,11 +2,12 @@
 // The mock runtime: windows, web views, tray icons and monitors in memory, for tests. A
 // test drives it (tray clicks, menu choices, page calls, system closes) and reads back what
 // the program did. Everything runs on the test's thread; posted work runs after each
-// driven event.
+// driven event (and when the test calls run_posted). Work may be posted from any thread.
 
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ class MockRuntime final : public Runtime {
     std::vector<std::string> navigations;   // page URLs the web view loaded
     std::vector<std::string> evaluated;     // scripts evaluated in the page, in order
     std::optional<ServedAsset> page;        // the page as the asset protocol served it
+    std::optional<std::uint32_t> browser_process_id;  // what the web view reports; set by a test
   };
   struct Tray {
     TraySpec spec;
@@ -40,6 +42,8 @@ class MockRuntime final : public Runtime {
   void fail_monitor_list_query(bool fail) { fail_list_ = fail; }
   void fail_tray_creation(std::optional<std::string> description) { fail_tray_ = std::move(description); }
   void fail_window_creation(std::optional<std::string> description) { fail_window_ = std::move(description); }
+  // The browser process that the web view of `label` reports from now on.
+  void set_browser_process_id(std::string_view label, std::optional<std::uint32_t> id);
 
   // --- driving ---
   void tray_event(std::string_view tray_id, const TrayIconEvent& event);
@@ -92,6 +96,7 @@ class MockRuntime final : public Runtime {
   void destroy(std::string_view label);
 
   RuntimeEvents* events_ = nullptr;
+  std::mutex posted_mutex_;
   std::deque<std::function<void()>> posted_;
   std::optional<Monitor> primary_;
   std::vector<Monitor> monitors_;

@@ -3,6 +3,7 @@
 // web views, monitors, the tray, and the end of the process. `win32` is the real runtime;
 // `mock` keeps everything in memory for tests.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,8 @@ class NativeWindow {
   virtual Status set_focus() = 0;
   virtual Status eval(std::string_view script) = 0;
   virtual Status close() = 0;
+  // The process of the browser that renders this window's page, once the web view has one.
+  virtual std::optional<std::uint32_t> browser_process_id() const { return std::nullopt; }
 };
 
 class Runtime {

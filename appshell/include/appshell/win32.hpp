@@ -71,8 +71,9 @@ struct RecordedWebview {
 std::optional<RecordedWebview> recorded_webview(void* hwnd);
 
 // Adding a tray icon fails while `refuse` answers true, as it does while the notification
-// area is not there yet, and keeps being tried for `patience`, every `interval`. Null
-// `refuse` and the defaults (30 s, every 250 ms) are the real behaviour.
+// area is not there yet, and is tried again from a timer for `patience`, every `interval`;
+// past it the process ends with exit code 101. Null `refuse` and the defaults (30 s, every
+// 250 ms) are the real behaviour.
 void set_tray_add_conditions(std::function<bool()> refuse, std::chrono::milliseconds patience,
                              std::chrono::milliseconds interval);
 

@@ -2,6 +2,7 @@
 // Web-view windows: a native window whose whole content is one web view showing a page.
 // The shell owns every window; handles find it again by label.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,9 @@ class WebviewWindow {
   Status eval(std::string_view script) const;
   // Asks the window to close, as the system's close would.
   Status close() const;
+  // The process of the browser that renders the page (with its own child processes), once
+  // the web view has one; nullopt before, for a window that is gone, or where none can say.
+  std::optional<std::uint32_t> browser_process_id() const;
 
  private:
   friend class WebviewWindowBuilder;

@@ -53,6 +53,13 @@ void App::post(std::function<void()> task) const {
   // The runtime runs it from its loop's window procedure: nothing may unwind out of it.
   inner_->runtime->post([task = std::move(task)] { run_guarded("a posted task", task); });
 }
+App::MainThreadPost App::main_thread_poster() const {
+  std::shared_ptr<detail::PostChannel> channel = inner_->post_channel;
+  return [channel](std::function<void()> task) {
+    std::lock_guard lock(channel->mutex);
+    if (channel->runtime) channel->runtime->post([task = std::move(task)] { run_guarded("a posted task", task); });
+  };
+}
 Status App::open_url(std::string_view url) const { return inner_->runtime->open_url(url); }
 
 Status App::run(RunCallback callback) const {

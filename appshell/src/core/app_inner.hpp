@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,8 +17,19 @@
 
 namespace appshell::detail {
 
+// The way in from other threads: closed when the application goes.
+struct PostChannel {
+  std::mutex mutex;
+  Runtime* runtime = nullptr;
+};
+
 struct AppInner final : RuntimeEvents, std::enable_shared_from_this<AppInner> {
+  ~AppInner() override {
+    std::lock_guard lock(post_channel->mutex);
+    post_channel->runtime = nullptr;
+  }
   std::unique_ptr<Runtime> runtime;
+  std::shared_ptr<PostChannel> post_channel = std::make_shared<PostChannel>();
   std::optional<AppContext> context;
   std::vector<Plugin> plugins;
   std::map<std::type_index, std::shared_ptr<void>> state;

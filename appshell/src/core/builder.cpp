@@ -13,6 +13,7 @@ bool is_reserved_plugin_name(std::string_view name) {
 
 Builder::Builder(std::unique_ptr<Runtime> runtime) : inner_(std::make_shared<detail::AppInner>()) {
   inner_->runtime = std::move(runtime);
+  inner_->post_channel->runtime = inner_->runtime.get();
 }
 Builder::~Builder() = default;
 Builder::Builder(Builder&&) noexcept = default;

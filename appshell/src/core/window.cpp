@@ -32,6 +32,10 @@ Status WebviewWindow::close() const {
   NativeWindow* w = inner_->window(label_);
   return w ? w->close() : gone(label_);
 }
+std::optional<std::uint32_t> WebviewWindow::browser_process_id() const {
+  NativeWindow* w = inner_->window(label_);
+  return w ? w->browser_process_id() : std::nullopt;
+}
 
 WebviewWindowBuilder::WebviewWindowBuilder(const App& app, std::string label, std::string page)
     : inner_(app.inner_) {

@@ -16,6 +16,10 @@ class MockRuntime::MockWindow final : public NativeWindow {
     runtime_.post([rt = &runtime_, label = label_] { rt->destroy(label); });
     return {};
   }
+  std::optional<std::uint32_t> browser_process_id() const override {
+    auto it = runtime_.windows_.find(label_);
+    return it == runtime_.windows_.end() || it->second.destroyed ? std::nullopt : it->second.browser_process_id;
+  }
 
  private:
   template <class F>
@@ -28,6 +32,10 @@ class MockRuntime::MockWindow final : public NativeWindow {
   MockRuntime& runtime_;
   std::string label_;
 };
+
+void MockRuntime::set_browser_process_id(std::string_view label, std::optional<std::uint32_t> id) {
+  if (auto it = windows_.find(label); it != windows_.end()) it->second.browser_process_id = id;
+}
 
 void MockRuntime::set_monitors(std::optional<Monitor> primary, std::vector<Monitor> all) {
   primary_ = std::move(primary);
@@ -44,12 +52,20 @@ Status MockRuntime::run(RuntimeEvents& events) {
   return {};
 }
 
-void MockRuntime::post(std::function<void()> task) { posted_.push_back(std::move(task)); }
+void MockRuntime::post(std::function<void()> task) {
+  std::lock_guard lock(posted_mutex_);
+  posted_.push_back(std::move(task));
+}
 
 void MockRuntime::run_posted() {
-  while (!posted_.empty() && !exit_code_) {
-    auto task = std::move(posted_.front());
-    posted_.pop_front();
+  while (!exit_code_) {
+    std::function<void()> task;
+    {
+      std::lock_guard lock(posted_mutex_);
+      if (posted_.empty()) return;
+      task = std::move(posted_.front());
+      posted_.pop_front();
+    }
     task();
   }
 }

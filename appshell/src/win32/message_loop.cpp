@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "appshell/fatal.hpp"
 #include "appshell/win32.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/wide_text.hpp"
@@ -35,6 +36,9 @@ Status Win32Runtime::ensure_message_window() {
   taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
   trays_ = std::make_unique<TrayIcons>(message_window_.get());
   trays_->set_events(events_);
+  // Past the set-up step there is no caller left to return the failure to: a program that
+  // never got its icon ends as the set-up step's failure would have ended it.
+  trays_->set_gave_up([](const std::string& description) { end_with_fatal_report(description); });
   post_target_ = message_window_.get();
   // Work posted before the window existed.
   bool pending = false;

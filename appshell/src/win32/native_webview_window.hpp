@@ -28,6 +28,9 @@ class NativeWebviewWindow final : public NativeWindow, private WebviewHost {
   Status set_focus() override;
   Status eval(std::string_view script) override;
   Status close() override;
+  std::optional<std::uint32_t> browser_process_id() const override {
+    return webview_ ? webview_->browser_process_id() : std::nullopt;
+  }
 
   // The shell's window behind `hwnd`, or nullptr.
   static NativeWebviewWindow* from_handle(HWND hwnd);

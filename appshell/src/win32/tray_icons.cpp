@@ -15,11 +15,14 @@
 namespace appshell::win32 {
 namespace {
 
+// Timer ids: the add retries below the leave checks, each plus the icon's uid.
+constexpr UINT_PTR kAddTimerBase = 0x7800;
 constexpr UINT_PTR kLeaveTimerBase = 0x7A00;
 constexpr UINT kLeaveCheckMs = 150;
 
 // Started at log-on, the program can come before the notification area: adding fails
-// until the shell is up, which may take a while on a slow machine.
+// until the shell is up, which may take a while on a slow machine. It is tried again from a
+// timer, so the loop goes on answering in between.
 struct AddConditions {
   std::function<bool()> refuse;
   std::chrono::milliseconds patience{30000};
@@ -71,20 +74,35 @@ void set_tray_add_conditions(std::function<bool()> refuse, std::chrono::millisec
 }
 }  // namespace testing
 
-bool TrayIcons::add_patiently(const Icon& icon) const {
+bool TrayIcons::try_add(Icon& icon) const {
   const AddConditions& conditions = add_conditions();
-  const auto give_up = std::chrono::steady_clock::now() + conditions.patience;
-  for (;;) {
-    if (!(conditions.refuse && conditions.refuse()) && notify(NIM_ADD, icon)) return true;
-    if (std::chrono::steady_clock::now() + conditions.interval > give_up) return false;
-    Sleep(static_cast<DWORD>(conditions.interval.count()));
+  if ((conditions.refuse && conditions.refuse()) || !notify(NIM_ADD, icon)) return false;
+  // Version 4 brings the cursor position with each message, the popup open/close
+  // notifications, the keyboard's selections and WM_CONTEXTMENU; without it the older form
+  // still arrives and is decoded as well.
+  notify(NIM_SETVERSION, icon);
+  icon.shown = true;
+  return true;
+}
+
+void TrayIcons::retry_add(UINT uid) {
+  Icon* icon = find(uid);
+  if (!icon || icon->shown || try_add(*icon)) {
+    KillTimer(owner_, kAddTimerBase + uid);
+    return;
   }
+  if (std::chrono::steady_clock::now() < icon->give_up_at) return;
+  KillTimer(owner_, kAddTimerBase + uid);
+  const std::string id = icon->id;
+  remove(id);
+  if (gave_up_) gave_up_("Shell_NotifyIconW could not add the tray icon " + id);
 }
 
 TrayIcons::~TrayIcons() {
   for (const auto& [uid, icon] : icons_) {
+    KillTimer(owner_, kAddTimerBase + uid);
     KillTimer(owner_, kLeaveTimerBase + uid);
-    notify(NIM_DELETE, icon);
+    if (icon.shown) notify(NIM_DELETE, icon);
   }
 }
 
@@ -136,11 +154,15 @@ Status TrayIcons::add(const TraySpec& spec) {
     next_command_ = command;
   }
 
-  if (!add_patiently(icon)) return make_error("Shell_NotifyIconW could not add the tray icon " + spec.id);
-  // Version 4 brings the cursor position with each message, the popup open/close
-  // notifications, the keyboard's selections and WM_CONTEXTMENU; without it the older form
-  // still arrives and is decoded as well.
-  notify(NIM_SETVERSION, icon);
+  if (!try_add(icon)) {
+    // Not there yet: the icon is kept and tried again until the notification area takes it
+    // (or announces itself with TaskbarCreated), or the patience is spent.
+    const AddConditions& conditions = add_conditions();
+    icon.give_up_at = std::chrono::steady_clock::now() + conditions.patience;
+    if (!SetTimer(owner_, kAddTimerBase + icon.uid, static_cast<UINT>(conditions.interval.count()), nullptr)) {
+      return make_error(last_error_text("SetTimer for the tray icon " + spec.id));
+    }
+  }
   ++next_uid_;
   commands_.merge(commands);
   icons_.emplace(icon.uid, std::move(icon));
@@ -150,8 +172,9 @@ Status TrayIcons::add(const TraySpec& spec) {
 void TrayIcons::remove(std::string_view id) {
   auto it = std::find_if(icons_.begin(), icons_.end(), [&](const auto& entry) { return entry.second.id == id; });
   if (it == icons_.end()) return;
+  KillTimer(owner_, kAddTimerBase + it->first);
   KillTimer(owner_, kLeaveTimerBase + it->first);
-  notify(NIM_DELETE, it->second);
+  if (it->second.shown) notify(NIM_DELETE, it->second);
   if (it->second.menu) {
     const int count = GetMenuItemCount(it->second.menu.get());
     for (int i = 0; i < count; ++i) commands_.erase(static_cast<WORD>(GetMenuItemID(it->second.menu.get(), i)));
@@ -160,8 +183,9 @@ void TrayIcons::remove(std::string_view id) {
 }
 
 void TrayIcons::add_all_again() {
-  for (const auto& [uid, icon] : icons_) {
-    if (notify(NIM_ADD, icon)) notify(NIM_SETVERSION, icon);
+  for (auto& [uid, icon] : icons_) {
+    icon.shown = false;
+    if (try_add(icon)) KillTimer(owner_, kAddTimerBase + uid);
   }
 }
 
@@ -319,6 +343,10 @@ bool TrayIcons::on_command(WORD command) {
 }
 
 bool TrayIcons::on_timer(UINT_PTR timer) {
+  if (timer > kAddTimerBase && timer < kLeaveTimerBase) {
+    retry_add(static_cast<UINT>(timer - kAddTimerBase));
+    return true;
+  }
   if (timer <= kLeaveTimerBase) return false;
   Icon* icon = find(static_cast<UINT>(timer - kLeaveTimerBase));
   if (!icon) {

@@ -13,6 +13,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,7 +34,11 @@ class TrayIcons {
   TrayIcons& operator=(const TrayIcons&) = delete;
 
   void set_events(RuntimeEvents* events) { events_ = events; }
+  // Told when an icon that the notification area kept refusing has been given up.
+  void set_gave_up(std::function<void(const std::string& description)> gave_up) { gave_up_ = std::move(gave_up); }
 
+  // Refused by a notification area that is not there yet, the icon is kept and added from
+  // a timer once it is, within a bounded time; past it the icon is dropped and gave_up told.
   Status add(const TraySpec& spec);
   void remove(std::string_view id);
   // The taskbar was re-created: it has forgotten every icon.
@@ -57,11 +63,14 @@ class TrayIcons {
     DWORD last_key_select = 0;  // tick count; Enter reports its selection twice
     bool inside = false;
     PhysicalRect rect;
+    bool shown = false;  // the notification area holds it
+    std::chrono::steady_clock::time_point give_up_at;
   };
 
   BOOL notify(DWORD message, const Icon& icon) const;
-  // NIM_ADD, tried again for a while as long as the notification area refuses it.
-  bool add_patiently(const Icon& icon) const;
+  // NIM_ADD and the version; false while the notification area refuses it.
+  bool try_add(Icon& icon) const;
+  void retry_add(UINT uid);
   void click(UINT uid, MouseButton button, POINT cursor);
   Icon* find(UINT uid);
   PhysicalRect rect_of(const Icon& icon, POINT cursor) const;
@@ -71,6 +80,7 @@ class TrayIcons {
 
   HWND owner_;
   RuntimeEvents* events_ = nullptr;
+  std::function<void(const std::string&)> gave_up_;
   std::map<UINT, Icon> icons_;
   std::map<WORD, std::string> commands_;  // menu command number -> item id
   UINT next_uid_ = 1;

@@ -48,6 +48,11 @@ class Webview2View final : public Webview, public std::enable_shared_from_this<W
   void focus() override;
   void set_scale(double scale) override;
   bool failed() const override { return phase_ == Phase::failed; }
+  std::optional<std::uint32_t> browser_process_id() const override {
+    UINT32 id = 0;
+    if (!core_ || FAILED(core_->get_BrowserProcessId(&id)) || id == 0) return std::nullopt;
+    return id;
+  }
 
  private:
   enum class Phase { creating, loading, ready, failed, closed };
@@ -466,5 +471,6 @@ void Webview2Webview::set_visible(bool visible) { view_->set_visible(visible); }
 void Webview2Webview::focus() { view_->focus(); }
 void Webview2Webview::set_scale(double scale) { view_->set_scale(scale); }
 bool Webview2Webview::failed() const { return view_->failed(); }
+std::optional<std::uint32_t> Webview2Webview::browser_process_id() const { return view_->browser_process_id(); }
 
 }  // namespace appshell::win32

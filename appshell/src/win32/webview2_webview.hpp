@@ -28,6 +28,7 @@ class Webview2Webview final : public Webview {
   void focus() override;
   void set_scale(double scale) override;
   bool failed() const override;
+  std::optional<std::uint32_t> browser_process_id() const override;
 
  private:
   explicit Webview2Webview(std::shared_ptr<Webview2View> view) : view_(std::move(view)) {}

@@ -55,6 +55,8 @@ class Webview {
   virtual void set_scale(double scale) = 0;
   // The web view could not be made and never will be: its window has nothing to show.
   virtual bool failed() const { return false; }
+  // The browser process behind the page, once there is one.
+  virtual std::optional<std::uint32_t> browser_process_id() const { return std::nullopt; }
 };
 
 class WebviewEngine {

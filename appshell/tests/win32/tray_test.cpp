@@ -318,30 +318,51 @@ TEST_F(TrayTest, KeyboardSelectionIsALeftClickAndTheMousesSelectIsNotCountedTwic
   });
 }
 
-// Started before the notification area exists, the icon is added once it is there, within a
-// bound; past the bound the failure stands.
-TEST_F(TrayTest, AddingWaitsForTheNotificationAreaForABoundedTime) {
-  struct Restore {
-    ~Restore() { appshell::win32::testing::set_tray_add_conditions(nullptr, 30s, 250ms); }
-  } restore;
-  run_inside_loop(*runtime, events, [&] {
-    int refusals = 3;
-    appshell::win32::testing::set_tray_add_conditions([&] { return refusals-- > 0; }, 5s, 20ms);
-    const auto before = std::chrono::steady_clock::now();
-    add(tray_spec());
-    EXPECT_GE(std::chrono::steady_clock::now() - before, 60ms) << "tried again after each refusal";
-    EXPECT_LT(refusals, 0);
+struct RestoreAddConditions {
+  ~RestoreAddConditions() { appshell::win32::testing::set_tray_add_conditions(nullptr, 30s, 250ms); }
+};
 
-    appshell::win32::testing::set_tray_add_conditions([] { return true; }, 300ms, 20ms);
-    appshell::TraySpec other;
-    other.id = "other";
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(runtime->add_tray(other).ok());
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, 250ms);
-    EXPECT_LT(waited, 5s);
-    EXPECT_EQ(tray_icon_ids(owner).size(), 1u) << "nothing half-added";
+// Started before the notification area exists, the icon is added once it is there; in the
+// meantime the loop goes on answering: adding never waits on the main thread.
+TEST_F(TrayTest, AnIconRefusedAtFirstIsAddedLaterWhileTheLoopAnswers) {
+  RestoreAddConditions restore;
+  run_inside_loop(*runtime, events, [&] {
+    const auto area_appears = std::chrono::steady_clock::now() + 5s;
+    appshell::win32::testing::set_tray_add_conditions(
+        [&] { return std::chrono::steady_clock::now() < area_appears; }, 30s, 100ms);
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_TRUE(runtime->add_tray(tray_spec()).ok());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s) << "the add came back at once";
+    owner = own_message_window();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_TRUE(tray_icon_ids(owner).empty()) << "not there before the area is";
+
+    // Another thread keeps sending to the shell's window; each must be answered promptly.
+    std::atomic<bool> stop = false;
+    std::atomic<int> unanswered = 0;
+    std::thread sender([&] {
+      while (!stop) {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(owner, WM_NULL, 0, 0, SMTO_NORMAL, 100, &result)) ++unanswered;
+        std::this_thread::sleep_for(50ms);
+      }
+    });
+    const bool added = pump_until([&] { return !tray_icon_ids(owner).empty(); }, 10s);
+    stop = true;
+    sender.join();
+    ASSERT_TRUE(added) << "the icon came once the area was there";
+    EXPECT_GE(std::chrono::steady_clock::now(), area_appears);
+    EXPECT_EQ(unanswered.load(), 0) << "the loop stopped while the area was missing";
   });
+}
+
+// An area that never comes: past the bound the icon is given up and the program ends as a
+// failed set-up step ends it, with 101 and the report.
+TEST(TrayGiveUp, PastTheBoundTheProcessEndsWithTheReport) {
+  const ChildResult child = run_child(L"tray-never-taken");
+  EXPECT_EQ(child.exit_code, 101u) << child.output;
+  EXPECT_NE(child.output.find("Shell_NotifyIconW could not add the tray icon main"), std::string::npos) << child.output;
+  EXPECT_EQ(child.output.find("pumped past the bound"), std::string::npos) << child.output;
 }
 
 TEST_F(TrayTest, LeftReleaseOpensTheMenuOnlyWhenAsked) {
@@ -367,3 +388,19 @@ TEST_F(TrayTest, LeftReleaseOpensTheMenuOnlyWhenAsked) {
 }
 
 }  // namespace
+
+TEST(ChildScenario, DISABLED_Run) {
+  const auto scenario = child_scenario();
+  ASSERT_TRUE(scenario.has_value());
+  if (*scenario == L"tray-never-taken") {
+    appshell::win32::testing::set_tray_add_conditions([] { return true; }, 300ms, 20ms);
+    auto runtime = appshell::win32::make_runtime();
+    RecordingEvents events;
+    run_inside_loop(*runtime, events, [&] {
+      ASSERT_TRUE(runtime->add_tray(tray_spec()).ok());
+      pump_for(5s);
+      std::printf("pumped past the bound\n");
+      std::fflush(stdout);
+    });
+  }
+}

@@ -1,33 +1,14 @@
 #include "cleanup/elevated_launch.hpp"
 
 #include <windows.h>
-#include <objbase.h>
 #include <shellapi.h>
 
 #include <vector>
 
 #include "appshell/win32/wide_text.hpp"
+#include "cleanup/com_apartment.hpp"
 
 namespace quenloft {
-namespace {
-
-// The shell may hand the verb to a COM handler, which needs an apartment on this thread.
-// Balanced only when this call took part in it: a thread already in another apartment
-// (RPC_E_CHANGED_MODE) is left as it was.
-class ComApartment {
- public:
-  ComApartment() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
-  ~ComApartment() {
-    if (initialized_) CoUninitialize();
-  }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-
- private:
-  bool initialized_;
-};
-
-}  // namespace
 
 void launch_elevated_hidden(std::string_view verb, std::string_view file, std::string_view parameters) {
   const std::vector<wchar_t> wide_verb = appshell::win32::to_wide_string(verb);
@@ -36,8 +17,10 @@ void launch_elevated_hidden(std::string_view verb, std::string_view file, std::s
   const ComApartment apartment;
   SHELLEXECUTEINFOW request{};
   request.cbSize = sizeof request;
-  // NOASYNC: the apartment ends right after the call. NO_UI: a missing program or a
-  // refused elevation goes unnoticed, as the command promises.
+  // The shell may hand the verb to a COM handler. NOASYNC: the apartment ends right after
+  // the call, so the call waits out the consent prompt; it runs on the work thread, where
+  // that keeps nobody waiting. NO_UI: a missing program or a refused elevation goes
+  // unnoticed, as the command promises.
   request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
   request.lpVerb = wide_verb.data();
   request.lpFile = wide_file.data();

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cleanup/cleanup.hpp"
+#include "lib/job_thread.hpp"
 #include "overlay/confirm_hibernate.hpp"
 #include "overlay/countdown.hpp"
 #include "overlay/power_actions.hpp"
@@ -47,6 +48,23 @@ void answer(const appshell::Invoke& call, const CommandResult& result) {
   }
 }
 
+// The clean-up takes as long as the folders take, and the elevated launch waits out its
+// consent prompt: on the work thread, so that the loop goes on answering clicks, Esc and
+// hand-overs meanwhile. The page's call is answered from the main thread when it is done.
+void free_up_space_off_the_loop(const appshell::Invoke& call, const CommandBodies& bodies) {
+  const appshell::App app = call.webview.app();
+  if (JobThread* jobs = app.state<JobThread>()) {
+    const bool queued = jobs->run([&bodies, post = app.main_thread_poster(), resolver = call.resolver] {
+      bodies.free_up_space();
+      post([resolver] { resolver.resolve(nullptr); });
+    });
+    if (queued) return;
+  }
+  // No thread to be had: done here, as long as it takes, rather than not at all.
+  bodies.free_up_space();
+  answer(call, {});
+}
+
 CommandResult claim_and_act(ActionGuard& guard, CountdownAction action, const CommandBodies& bodies) {
   if (!guard.claim()) return {};
   return bodies.run_power_action(action);
@@ -58,7 +76,9 @@ CommandResult SystemCommandBodies::run_power_action(CountdownAction action) cons
   return quenloft::run_power_action(action);
 }
 CommandResult SystemCommandBodies::start_hibernate() const { return quenloft::start_hibernate(); }
-void SystemCommandBodies::close_all_open_windows() const { quenloft::close_all_open_windows(); }
+void SystemCommandBodies::close_all_open_windows(std::optional<std::uint32_t> browser_process) const {
+  quenloft::close_all_open_windows(browser_process);
+}
 void SystemCommandBodies::free_up_space() const { quenloft::free_up_space(); }
 
 const CommandBodies& system_command_bodies() {
@@ -81,8 +101,7 @@ bool dispatch_command_with(appshell::Invoke call, const CommandBodies& bodies) {
 
   switch (*command) {
     case Command::FreeUpSpace:
-      bodies.free_up_space();
-      answer(call, {});
+      free_up_space_off_the_loop(call, bodies);
       break;
     case Command::TriggerOverlay:
       start_countdown(call.webview.app(), CountdownAction::Shutdown);
@@ -108,7 +127,7 @@ bool dispatch_command_with(appshell::Invoke call, const CommandBodies& bodies) {
       break;
     }
     case Command::CloseAllOpenWindows:
-      bodies.close_all_open_windows();
+      bodies.close_all_open_windows(call.webview.browser_process_id());
       answer(call, {});
       break;
   }

@@ -1,6 +1,9 @@
 #pragma once
 // The program's command handler: the seven commands a page of the application may call.
 
+#include <cstdint>
+#include <optional>
+
 #include "appshell/invoke.hpp"
 #include "overlay/command_error.hpp"
 #include "overlay/action_guard.hpp"
@@ -18,7 +21,9 @@ class CommandBodies {
   // Only the start of the system program: `confirm_hibernate`'s cancel before it is the
   // real one in tests too.
   virtual CommandResult start_hibernate() const = 0;
-  virtual void close_all_open_windows() const = 0;
+  // `browser_process`: the calling page's browser, whose windows stay.
+  virtual void close_all_open_windows(std::optional<std::uint32_t> browser_process) const = 0;
+  // Runs on the program's work thread (JobThread), never on the main thread.
   virtual void free_up_space() const = 0;
 };
 
@@ -28,14 +33,15 @@ class SystemCommandBodies final : public CommandBodies {
  public:
   CommandResult run_power_action(CountdownAction action) const override;
   CommandResult start_hibernate() const override;
-  void close_all_open_windows() const override;
+  void close_all_open_windows(std::optional<std::uint32_t> browser_process) const override;
   void free_up_space() const override;
 };
 
 const CommandBodies& system_command_bodies();
 
-// True when `call` named one of the seven commands (and was answered); false otherwise,
-// and then nothing was done and the shell answers.
+// True when `call` named one of the seven commands (and was answered, or will be: the
+// clean-up's answer comes from the main thread once the work thread has done it); false
+// otherwise, and then nothing was done and the shell answers.
 bool dispatch_command(appshell::Invoke call);
 bool dispatch_command_with(appshell::Invoke call, const CommandBodies& bodies);
 

@@ -6,6 +6,7 @@
 #include "config/asset_table.hpp"
 #include "lib/description_thread.hpp"
 #include "lib/dispatch_command.hpp"
+#include "lib/job_thread.hpp"
 #include "lib/on_second_instance.hpp"
 #include "lib/setup_app.hpp"
 #include "overlay/action_guard.hpp"
@@ -36,6 +37,9 @@ std::optional<FatalStartup> run_app(const Startup& startup) {
   if (appshell::Status s = builder.manage<ActionGuard>(); !s) {
     return FatalStartup{"failed to register the action guard: " + s.error().description};
   }
+  if (appshell::Status s = builder.manage<JobThread>(); !s) {
+    return FatalStartup{"failed to register the work thread: " + s.error().description};
+  }
   builder.invoke_handler([bodies = startup.command_bodies](appshell::Invoke call) {
     return dispatch_command_with(std::move(call), *bodies);
   });
@@ -55,7 +59,13 @@ std::optional<FatalStartup> run_app(const Startup& startup) {
   if (!app) return FatalStartup{"error while running the application: " + app.error().description};
 
   if (startup.keep_app) *startup.keep_app = app.value();
-  if (appshell::Status s = app->run({}); !s) return FatalStartup{s.error().description};
+  // The work thread goes with the loop: nothing more is queued, and a clean-up in progress
+  // is not waited for (the end of the process stops it).
+  const auto on_run_event = [](const appshell::App& running, const appshell::RunEvent& event) {
+    if (event.kind != appshell::RunEvent::Kind::Exit) return;
+    if (auto* jobs = running.state<JobThread>()) jobs->stop();
+  };
+  if (appshell::Status s = app->run(on_run_event); !s) return FatalStartup{s.error().description};
   return std::nullopt;
 }
 

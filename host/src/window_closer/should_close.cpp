@@ -52,15 +52,15 @@ DWORD process_of(HWND window) {
 
 }  // namespace
 
-bool should_close(HWND window, DWORD own_process_id) {
+bool should_close(HWND window, const std::unordered_set<DWORD>& kept) {
   if (GetWindow(window, GW_OWNER) != nullptr) return false;
   if (!IsWindowVisible(window)) return false;
   if (GetWindowTextLengthW(window) <= 0) return false;
   if (is_cloaked(window)) return false;
   if (is_shell_window(window)) return false;
-  // The program's own windows, and those of the processes it started: the system web view's
-  // browser runs in child processes, and closing their windows would break the overlay.
-  return !is_same_or_descendant(process_of(window), own_process_id);
+  // The program's own windows, and its web view's: closing the browser's would break the
+  // overlay.
+  return !kept.contains(process_of(window));
 }
 
 }  // namespace quenloft

@@ -3,11 +3,13 @@
 
 #include <windows.h>
 
+#include <unordered_set>
+
 namespace quenloft {
 
 // True for an ordinary window of another program: not owned (a dialog goes with its
-// owner), visible, titled, not cloaked, not the taskbar or the desktop, and not of the
-// process `own_process_id` or of a process it started.
-bool should_close(HWND window, DWORD own_process_id);
+// owner), visible, titled, not cloaked, not the taskbar or the desktop, and of none of the
+// `kept` processes (kept_processes: the program and its web view's browser).
+bool should_close(HWND window, const std::unordered_set<DWORD>& kept);
 
 }  // namespace quenloft

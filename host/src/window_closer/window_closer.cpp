@@ -1,16 +1,20 @@
 #include "window_closer/window_closer.hpp"
 
+#include "window_closer/process_tree.hpp"
 #include "window_closer/should_close.hpp"
 
 namespace quenloft {
 
-void close_all_open_windows() {
+void close_all_open_windows(std::optional<std::uint32_t> browser_process) {
+  const std::unordered_set<DWORD> kept =
+      kept_processes(take_process_snapshot(), GetCurrentProcessId(),
+                     browser_process ? std::optional<DWORD>(static_cast<DWORD>(*browser_process)) : std::nullopt);
   // A FALSE result means the walk stopped early; there is nothing better to do than stop.
-  (void)EnumWindows(close_window_callback, static_cast<LPARAM>(GetCurrentProcessId()));
+  (void)EnumWindows(close_window_callback, reinterpret_cast<LPARAM>(&kept));
 }
 
-BOOL CALLBACK close_window_callback(HWND window, LPARAM own_process_id) {
-  if (should_close(window, static_cast<DWORD>(own_process_id))) {
+BOOL CALLBACK close_window_callback(HWND window, LPARAM kept) {
+  if (should_close(window, *reinterpret_cast<const std::unordered_set<DWORD>*>(kept))) {
     (void)PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   return TRUE;

@@ -1,6 +1,6 @@
 // Which windows the closer asks to close, on windows these tests create themselves. The
-// decision is asked with an own process id that is not this process's, so these windows
-// stand in for other programs'. Close requests are only ever posted to them.
+// decision is asked with kept processes that are not this process, so these windows stand
+// in for other programs'. Close requests are only ever posted to them.
 
 #include "window_closer/window_closer.hpp"
 
@@ -8,10 +8,13 @@
 
 #include <chrono>
 #include <string>
+#include <optional>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "support/child_process.hpp"
+#include "window_closer/process_tree.hpp"
 #include "window_closer/should_close.hpp"
 
 namespace quenloft {
@@ -29,6 +32,8 @@ LRESULT CALLBACK recording_procedure(HWND window, UINT message, WPARAM w, LPARAM
 
 // Process ids are multiples of four: this one belongs to no process.
 DWORD other_process_id() { return GetCurrentProcessId() + 1; }
+const std::unordered_set<DWORD> kOther{other_process_id()};
+const std::unordered_set<DWORD> kThisOne{GetCurrentProcessId()};
 
 // A window class of the given name and one top-level window of it. Class names are
 // case-insensitive per process, so each window brings its own class and takes it away.
@@ -104,7 +109,7 @@ TEST_F(WindowCloser, DecidesByVisibilityTitleAndExactShellClassNames) {
     SCOPED_TRACE(c.what);
     const TestWindow window(c.options);
     ASSERT_TRUE(window.made());
-    EXPECT_EQ(should_close(window.handle(), other_process_id()), c.closes);
+    EXPECT_EQ(should_close(window.handle(), kOther), c.closes);
   }
 }
 
@@ -114,14 +119,14 @@ TEST_F(WindowCloser, SkipsAnOwnedWindowButNotItsOwner) {
   const TestWindow dialog({.class_name = L"QuenloftOwnedDialog", .title = L"Dialog", .owner = owner.handle()});
   ASSERT_TRUE(dialog.made());
 
-  EXPECT_FALSE(should_close(dialog.handle(), other_process_id()));
-  EXPECT_TRUE(should_close(owner.handle(), other_process_id()));
+  EXPECT_FALSE(should_close(dialog.handle(), kOther));
+  EXPECT_TRUE(should_close(owner.handle(), kOther));
 }
 
 TEST_F(WindowCloser, KeepsTheWindowsOfItsOwnProcess) {
   const TestWindow window({});
   ASSERT_TRUE(window.made());
-  EXPECT_FALSE(should_close(window.handle(), GetCurrentProcessId()));
+  EXPECT_FALSE(should_close(window.handle(), kThisOne));
 }
 
 TEST_F(WindowCloser, TheCallbackPostsSysCommandCloseToAdmittedWindowsOnly) {
@@ -131,12 +136,12 @@ TEST_F(WindowCloser, TheCallbackPostsSysCommandCloseToAdmittedWindowsOnly) {
   const TestWindow desktop({.class_name = L"Progman"});
   ASSERT_TRUE(owner.made() && dialog.made() && hidden.made() && desktop.made());
 
-  const auto parameter = static_cast<LPARAM>(other_process_id());
+  const auto parameter = reinterpret_cast<LPARAM>(&kOther);
   for (const HWND window : {dialog.handle(), hidden.handle(), desktop.handle(), owner.handle()}) {
     EXPECT_EQ(close_window_callback(window, parameter), TRUE);
   }
   // As this program itself would call it: its own window is left alone.
-  EXPECT_EQ(close_window_callback(owner.handle(), static_cast<LPARAM>(GetCurrentProcessId())), TRUE);
+  EXPECT_EQ(close_window_callback(owner.handle(), reinterpret_cast<LPARAM>(&kThisOne)), TRUE);
   deliver_posted_messages();
 
   EXPECT_EQ(g_close_requests, std::vector<HWND>{owner.handle()});
@@ -154,9 +159,41 @@ HWND window_of_process(const wchar_t* class_name, DWORD process_id) {
   return nullptr;
 }
 
-// The system web view's browser runs in processes the program starts; their windows are the
-// program's, not another program's.
-TEST_F(WindowCloser, KeepsTheWindowsOfTheProcessesItStarted) {
+// Kept: the program and its web view's browser with the browser's descendants, no more.
+// Times are start times; a parent id whose process started after the child is a reused id.
+TEST(KeptProcesses, AreTheProgramAndTheBrowsersTreeByStartTime) {
+  const std::vector<ProcessEntry> processes = {
+      {100, 4, 10},              // the program
+      {200, 100, 20},            // its web view's browser
+      {210, 200, 21},            // a renderer of the browser
+      {220, 210, 22},            // and one further down
+      {230, 200, std::nullopt},  // a child whose start cannot be read
+      {240, 230, 25},            // below it: its parent's start is unknown too
+      {300, 100, 30},            // a browser started by the credit link
+      {310, 200, 5},             // started before the browser: its parent id was reused
+      {320, 310, 40},            // a child of that one
+      {400, 400, 1},             // its own parent
+  };
+  struct Case {
+    const char* what;
+    std::optional<DWORD> browser;
+    std::unordered_set<DWORD> kept;
+  };
+  const std::vector<Case> cases = {
+      {"no browser known", std::nullopt, {100}},
+      {"the browser's tree", 200, {100, 200, 210, 220}},
+      {"a browser that is gone", 999, {100, 999}},
+      {"a process that is its own parent", 400, {100, 400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(kept_processes(processes, 100, c.browser), c.kept);
+  }
+}
+
+// On real processes: this test process and a child it starts, as the program and its web
+// view's browser. Only the browser's tree is kept, not every process the program started.
+TEST_F(WindowCloser, KeepsTheBrowsersWindowsButNotThoseOfOtherProcessesTheProgramStarted) {
   testing::ChildProcess child(L"ChildWindow.DISABLED_Show");
   HWND window = nullptr;
   for (int i = 0; i < 1000 && !window; ++i) {
@@ -165,9 +202,23 @@ TEST_F(WindowCloser, KeepsTheWindowsOfTheProcessesItStarted) {
     if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_NE(window, nullptr) << "the child shows no window";
-  EXPECT_FALSE(should_close(window, GetCurrentProcessId())) << "a window of a process this one started";
-  EXPECT_TRUE(should_close(window, other_process_id()))
-      << "the same window, seen from an unrelated process; title length " << GetWindowTextLengthW(window);
+  const std::vector<ProcessEntry> snapshot = take_process_snapshot();
+  struct Case {
+    const char* what;
+    DWORD own;
+    std::optional<DWORD> browser;
+    bool closes;
+  };
+  const std::vector<Case> cases = {
+      {"started by the program, not its browser", GetCurrentProcessId(), std::nullopt, true},
+      {"the browser itself", other_process_id(), child.id(), false},
+      {"started by the browser", other_process_id(), GetCurrentProcessId(), false},
+      {"of an unrelated process", other_process_id(), std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(should_close(window, kept_processes(snapshot, c.own, c.browser)), c.closes);
+  }
   PostMessageW(window, WM_CLOSE, 0, 0);  // the child's window, made for this test
   EXPECT_EQ(child.finish(), 0u) << child.output();
 }
