@@ -28,6 +28,8 @@ class Webview2Webview final : public Webview {
   void focus() override;
   void set_scale(double scale) override;
   bool failed() const override;
+  bool page_ready() const override;
+  void give_up(std::string_view why) override;
 
  private:
   explicit Webview2Webview(std::shared_ptr<Webview2View> view) : view_(std::move(view)) {}
