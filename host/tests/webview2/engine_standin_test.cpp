@@ -322,6 +322,26 @@ TEST(Webview2Engine, ASlowCreationShowsTheWindowOnlyWithItsPageAndPlaysWhatItWas
   EXPECT_EQ(child.finish(), 0u) << child.output();
 }
 
+TEST(Webview2Engine, ACancelBeforeThePageIsThereUndoesTheShow) {
+  StandinController controller;
+  ASSERT_TRUE(controller.listening());
+  Child child(L"cancelled-early");  // shows, evaluates, focuses and hides in its set-up step
+  ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
+  HWND overlay = child.window(L"Shutdown");
+  ASSERT_NE(overlay, nullptr);
+  controller.navigation_completed(1);
+  ASSERT_TRUE(controller.wait_for(
+      [](const Json& o) { return is_op(o, "execute_script", 1) && o.value("script", "") == "first()"; }, 5s))
+      << "the page is there and has what it was told";
+  EXPECT_FALSE(StandinController::pump_until([&] { return IsWindowVisible(overlay) != FALSE; }, 1s));
+  for (const Json& op : ops_named(controller, "set_visible", 1)) {
+    EXPECT_FALSE(op.value("value", true)) << "the web view is never shown";
+  }
+
+  child.close(L"Shutdown");
+  EXPECT_EQ(child.finish(), 0u) << child.output();
+}
+
 TEST(Webview2Engine, ACreationThatFailsKeepsTheWindowHiddenAndTellsTheUserWhatFailed) {
   constexpr int kAccessDenied = static_cast<int>(0x80070005);
   constexpr int kFail = static_cast<int>(0x80004005);
@@ -636,11 +656,12 @@ TEST(ChildScenario, DISABLED_Run) {
       app.exit(0);
       return {};
     }
-    if (scenario == L"told-early") {
+    if (scenario == L"told-early" || scenario == L"cancelled-early") {
       const appshell::WebviewWindow& overlay = overlays.front();
       (void)overlay.show();
       (void)overlay.eval("first()");
       (void)overlay.set_focus();
+      if (scenario == L"cancelled-early") (void)overlay.hide();
       (void)overlay.eval("second()");
     }
     if (scenario == L"two-windows") {
