@@ -331,5 +331,35 @@ TEST(PageBoundary, AnAnswerForAClosedPageGoesNowhere) {
   EXPECT_THAT(b.new_scripts(before), IsEmpty());
 }
 
+TEST(PageBoundary, ANewDocumentGetsNoListenerAndNoAnswerOfTheOldOne) {
+  Boundary b;
+  const std::string listen = message("plugin:event|listen", R"({"event":"start-countdown","handler":5})", 1, 2);
+  b.mock->page_message("main", kLocalPage, listen);
+  b.mock->page_message("other", kLocalPage, message("later", "{}", 3, 4));
+  b.mock->page_message("main", kLocalPage, message("later", "{}", 3, 4));
+  ASSERT_EQ(b.held.size(), 2u);
+
+  b.mock->replace_document("main");
+  // The new document numbers its calls from the start again, as a reloaded page does.
+  b.mock->page_message("main", kLocalPage, message("later", "{}", 3, 4));
+  ASSERT_EQ(b.held.size(), 3u);
+  const auto before = b.seen();
+  b.held[1].resolve("for the old document");
+  b.held[0].resolve("for the other window");
+  b.held[2].resolve("for the new document");
+  ASSERT_TRUE(b.app->emit("start-countdown", "shutdown"));
+  EXPECT_EQ(b.new_scripts(before), (std::map<std::string, std::vector<std::string>>{
+                                       {"main", {answer(3, R"("for the new document")")}},
+                                       {"other", {answer(3, R"("for the other window")")}}}))
+      << "the old document's listener and answer are gone; the other window keeps its own";
+
+  b.mock->page_message("main", kLocalPage, listen);
+  const auto relistened = b.seen();
+  ASSERT_TRUE(b.app->emit("start-countdown", "shutdown"));
+  const auto delivered = b.new_scripts(relistened);
+  ASSERT_EQ(delivered.count("main"), 1u);
+  EXPECT_EQ(delivered.at("main").size(), 1u) << "the event reaches the new document once";
+}
+
 }  // namespace
 }  // namespace appshell

@@ -28,6 +28,7 @@ class ExitAfterReadyRuntime::Events final : public appshell::RuntimeEvents {
   std::optional<appshell::ServedAsset> on_asset_request(std::string_view path) override {
     return inner_.on_asset_request(path);
   }
+  void on_document_replaced(std::string_view label) override { inner_.on_document_replaced(label); }
 
  private:
   appshell::RuntimeEvents& inner_;

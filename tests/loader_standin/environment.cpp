@@ -32,7 +32,12 @@ HRESULT Environment::CreateCoreWebView2Controller(HWND parent,
           done->Invoke(FAILED(hr) ? hr : kConnectionGone, nullptr);
           return;
         }
-        auto controller = make_com<WebViewController>(std::make_shared<ViewState>(connection, view), parent);
+        ControllerAbilities abilities;
+        abilities.controller2 = reply.value("controller2", true);
+        abilities.background =
+            static_cast<HRESULT>(static_cast<std::uint32_t>(reply.value("background_hr", std::int64_t{0})));
+        auto controller =
+            make_com<WebViewController>(std::make_shared<ViewState>(connection, view), parent, abilities);
         done->Invoke(S_OK, controller.Get());
       });
   return S_OK;

@@ -14,8 +14,8 @@ HRESULT give_value(T value, T* out) {
 
 }  // namespace
 
-WebViewController::WebViewController(std::shared_ptr<ViewState> state, HWND parent)
-    : state_(std::move(state)), view_(make_com<WebView>(state_)), parent_(parent) {
+WebViewController::WebViewController(std::shared_ptr<ViewState> state, HWND parent, ControllerAbilities abilities)
+    : state_(std::move(state)), view_(make_com<WebView>(state_)), parent_(parent), abilities_(abilities) {
   if (parent_) GetClientRect(parent_, &bounds_);
 }
 
@@ -23,6 +23,7 @@ WebViewController::WebViewController(std::shared_ptr<ViewState> state, HWND pare
 WebViewController::~WebViewController() { Close(); }
 
 HRESULT WebViewController::QueryInterface(REFIID iid, void** out) {
+  if (!abilities_.controller2) return answer_query(iid, out, {{&IID_ICoreWebView2Controller, this}});
   return answer_query(iid, out,
                       {{&IID_ICoreWebView2Controller, this},
                        {&IID_ICoreWebView2Controller2, this},
@@ -96,6 +97,7 @@ HRESULT WebViewController::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* color)
 
 HRESULT WebViewController::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) {
   if (state_->closed) return kClosed;
+  if (FAILED(abilities_.background)) return abilities_.background;
   background_ = color;
   state_->send({{"op", "set_background"}, {"a", color.A}, {"r", color.R}, {"g", color.G}, {"b", color.B}});
   return S_OK;

@@ -14,9 +14,15 @@
 
 namespace quenloft::standin {
 
+// What a runtime may lack or refuse, as the reply to create_controller says (protocol.md).
+struct ControllerAbilities {
+  bool controller2 = true;      // offers ICoreWebView2Controller2 (and so Controller3)
+  HRESULT background = S_OK;    // what put_DefaultBackgroundColor answers
+};
+
 class WebViewController final : public ComObject<ICoreWebView2Controller3> {
  public:
-  WebViewController(std::shared_ptr<ViewState> state, HWND parent);
+  WebViewController(std::shared_ptr<ViewState> state, HWND parent, ControllerAbilities abilities = {});
   ~WebViewController() override;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
@@ -70,6 +76,7 @@ class WebViewController final : public ComObject<ICoreWebView2Controller3> {
   std::shared_ptr<ViewState> state_;
   Microsoft::WRL::ComPtr<WebView> view_;
   HWND parent_ = nullptr;
+  ControllerAbilities abilities_;
   bool visible_ = true;
   RECT bounds_{};
   double zoom_ = 1.0;

@@ -1,7 +1,11 @@
 // The countdown overlay in Chromium, on a fake clock, against a fake host.
 import assert from "node:assert/strict";
+import { readFile } from "node:fs/promises";
+import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { CIRCUMFERENCE, launchBrowser, offsetFor, openOverlay, overlayState } from "./harness.mjs";
+import { CIRCUMFERENCE, ROOT, launchBrowser, offsetFor, openOverlay, overlayState } from "./harness.mjs";
+
+const ESCAPE_KEY = path.join(ROOT, "appshell", "js", "escape-key.js");
 
 let browser;
 before(async () => {
@@ -152,6 +156,25 @@ describe("close-windows button", () => {
 });
 
 describe("Esc", () => {
+  // When the window rather than the page holds the keyboard, the shell hands the page its Esc
+  // with this script: it must do exactly what Esc pressed in the page does.
+  const handOver = async (page) => page.evaluate(await readFile(ESCAPE_KEY, "utf8"));
+  for (const [how, press] of [
+    ["pressed in the page", (page) => page.keyboard.press("Escape")],
+    ["handed over by the window", handOver],
+  ]) {
+    test(`${how} cancels: ring back to 15, cancel_shutdown sent, no tick after`, async (t) => {
+      const { page, host } = await overlay(t);
+      await page.clock.runFor(3000);
+      await press(page);
+      assert.equal((await overlayState(page)).badge, "15");
+      assert.deepEqual(await host.commands(), ["cancel_shutdown"]);
+      await page.clock.runFor(20000);
+      assert.equal((await overlayState(page)).badge, "15");
+      assert.deepEqual(await host.commands(), ["cancel_shutdown"]);
+    });
+  }
+
   test("during the pause cancels for good: ring back to 15, cancel_shutdown sent", async (t) => {
     const { page, host } = await overlay(t);
     await page.clock.runFor(3000);

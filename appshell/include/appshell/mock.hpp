@@ -55,6 +55,8 @@ class MockRuntime final : public Runtime {
   void page_message(std::string_view label, std::string_view page_url, std::string_view message);
   // The same from the page the window loaded.
   void page_message(std::string_view label, std::string_view message);
+  // The window's page is loaded again (a reload, a new web view): a new document.
+  void replace_document(std::string_view label);
   // A request of the asset protocol, as the web view would make it.
   std::optional<ServedAsset> request_asset(std::string_view path);
   void run_posted();

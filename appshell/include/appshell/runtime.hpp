@@ -38,6 +38,9 @@ class RuntimeEvents {
                                std::string_view message) = 0;
   // A request of the shell's asset protocol; nullopt is "not found".
   virtual std::optional<ServedAsset> on_asset_request(std::string_view path) = 0;
+  // The window's page is being replaced by a new document (a reload, a new web view): what
+  // the old document listened for, and the answers it still waits for, are not the new one's.
+  virtual void on_document_replaced(std::string_view window_label) = 0;
 };
 
 class NativeWindow {

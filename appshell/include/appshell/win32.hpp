@@ -34,6 +34,9 @@ enum class WebviewEngineKind {
 struct RuntimeOptions {
   WebviewEngineKind engine = WebviewEngineKind::system;
   MissingRuntimeDialog missing_runtime_dialog = show_missing_runtime_dialog;
+  // How long a window waits for its page (and again after a reload) before its web view
+  // fails for good: the window then stays hidden and the user is told.
+  std::chrono::milliseconds page_load_bound = std::chrono::seconds(30);
 };
 
 // Everything runs on the thread that calls `run` (the thread that made the runtime's hidden

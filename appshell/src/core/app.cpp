@@ -154,6 +154,13 @@ void AppInner::window_destroyed(std::string_view label) {
   if (windows.empty() && !loop_ended) runtime->request_exit(0);
 }
 
+void AppInner::document_replaced(std::string_view label) {
+  auto it = windows.find(label);
+  if (it == windows.end()) return;
+  it->second.document = next_document++;
+  std::erase_if(listeners, [&](const Listener& l) { return l.window_label == label; });
+}
+
 std::optional<ServedAsset> AppInner::asset_request(std::string_view path) {
   if (!context || !context->assets) return std::nullopt;
   return resolve_asset_request(path, *context->assets, context->settings.content_security_policy);

@@ -43,8 +43,12 @@ struct AppInner final : RuntimeEvents, std::enable_shared_from_this<AppInner> {
   struct WindowEntry {
     std::unique_ptr<NativeWindow> native;
     std::string url;
+    // Which document the window's page is, unique in the process: an answer goes only to
+    // the document that called.
+    std::uint64_t document = 0;
   };
   std::map<std::string, WindowEntry, std::less<>> windows;
+  std::uint64_t next_document = 1;
 
   std::map<std::string, TrayIconEventHandler, std::less<>> trays;
   std::vector<MenuEventHandler> menu_handlers;
@@ -83,6 +87,9 @@ struct AppInner final : RuntimeEvents, std::enable_shared_from_this<AppInner> {
   std::optional<ServedAsset> on_asset_request(std::string_view path) override {
     return run_guarded("a page file request", [&] { return asset_request(path); });
   }
+  void on_document_replaced(std::string_view window_label) override {
+    run_guarded("a new document", [&] { document_replaced(window_label); });
+  }
 
   Status ready();
   void loop_ended_with(int code);
@@ -91,6 +98,7 @@ struct AppInner final : RuntimeEvents, std::enable_shared_from_this<AppInner> {
   void window_destroyed(std::string_view label);
   void page_message(std::string_view window_label, std::string_view page_url, std::string_view message);
   std::optional<ServedAsset> asset_request(std::string_view path);
+  void document_replaced(std::string_view window_label);
 
   void cleanup();
 };

@@ -71,7 +71,7 @@ Result<WebviewWindow> WebviewWindowBuilder::build() {
   }
   auto native = inner_->runtime->create_window(spec_);
   if (!native) return std::move(native).error();
-  inner_->windows.emplace(spec_.label, detail::AppInner::WindowEntry{std::move(native.value()), spec_.url});
+  inner_->windows.emplace(spec_.label, detail::AppInner::WindowEntry{std::move(native.value()), spec_.url, inner_->next_document++});
   return WebviewWindow(inner_, spec_.label);
 }
 

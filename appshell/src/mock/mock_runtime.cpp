@@ -169,6 +169,12 @@ void MockRuntime::page_message(std::string_view label, std::string_view message)
   page_message(label, w ? std::string_view(w->spec.url) : std::string_view(kOrigin), message);
 }
 
+void MockRuntime::replace_document(std::string_view label) {
+  if (!running()) return;
+  events_->on_document_replaced(label);
+  run_posted();
+}
+
 std::optional<ServedAsset> MockRuntime::request_asset(std::string_view path) {
   return events_ ? events_->on_asset_request(path) : std::nullopt;
 }

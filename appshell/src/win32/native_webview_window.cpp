@@ -1,13 +1,23 @@
 #include "win32/native_webview_window.hpp"
 
+#include <utility>
+
 #include "appshell/win32.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/wide_text.hpp"
+#include "win32/engine_scripts.hpp"
 #include "win32/window_placement.hpp"
 #include "win32/window_styles.hpp"
 
 namespace appshell::win32 {
 namespace {
+
+constexpr UINT_PTR kPageTimer = 1;
+
+std::string duration_text(std::chrono::milliseconds bound) {
+  if (bound.count() % 1000 == 0) return std::to_string(bound.count() / 1000) + " seconds";
+  return std::to_string(bound.count()) + " milliseconds";
+}
 
 Status register_class(WNDPROC proc) {
   static const bool registered = [proc] {
@@ -28,12 +38,13 @@ Status register_class(WNDPROC proc) {
 
 Result<std::unique_ptr<NativeWindow>> NativeWebviewWindow::create(const WindowSpec& spec,
                                                             const std::vector<ListedMonitor>& monitors,
-                                                            WebviewEngine& engine, RuntimeEvents* events) {
+                                                            WebviewEngine& engine, RuntimeEvents* events,
+                                                            std::chrono::milliseconds page_bound) {
   if (Status s = register_class(&NativeWebviewWindow::proc); !s) return s.error();
   const WindowStyles styles = styles_for(spec);
   const WindowPlacement at = placement_for(spec, styles, monitors);
 
-  std::unique_ptr<NativeWebviewWindow> window(new NativeWebviewWindow(spec.label, events, spec.focused));
+  std::unique_ptr<NativeWebviewWindow> window(new NativeWebviewWindow(spec.label, events, spec.focused, page_bound));
   window->hwnd_.reset(CreateWindowExW(styles.ex_style, kWebviewWindowClass, to_wide(spec.title).c_str(), styles.style,
                                       at.x, at.y, at.width, at.height, nullptr, nullptr, GetModuleHandleW(nullptr),
                                       window.get()));
@@ -53,11 +64,11 @@ Result<std::unique_ptr<NativeWindow>> NativeWebviewWindow::create(const WindowSp
   RECT client{};
   GetClientRect(hwnd, &client);
   window->webview_->resize(client);
+  if (window->webview_->failed()) window->failed_ = true;
+  window->page_ready_ = !window->failed_ && window->webview_->page_ready();
+  if (!window->page_ready_ && !window->failed_) window->await_page();
 
-  if (spec.visible) {
-    ShowWindow(hwnd, spec.focused ? SW_SHOW : SW_SHOWNA);
-    window->webview_->set_visible(true);
-  }
+  if (spec.visible) (void)window->show();
   return std::unique_ptr<NativeWindow>(std::move(window));
 }
 
@@ -91,6 +102,20 @@ LRESULT CALLBACK NativeWebviewWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARA
         // Keys such as Esc go to the page at once, not to a window that only holds it.
         if (self->webview_) self->webview_->focus();
         return 0;
+      case WM_TIMER:
+        if (wp == kPageTimer) {
+          self->page_overdue();
+          return 0;
+        }
+        break;
+      case WM_KEYDOWN:
+        // The window holds the keyboard only while the page does not (it is not there, or
+        // would not take the focus): Esc still does what the page's Esc does.
+        if (wp == VK_ESCAPE && self->webview_) {
+          (void)self->webview_->eval(engine_scripts::escape_key());
+          return 0;
+        }
+        break;
       case WM_DPICHANGED:
         if (self->webview_) self->webview_->set_scale(HIWORD(wp) / static_cast<double>(USER_DEFAULT_SCREEN_DPI));
         return 0;
@@ -114,14 +139,19 @@ LRESULT CALLBACK NativeWebviewWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARA
 Status NativeWebviewWindow::show() {
   if (!hwnd_) return make_error("window is gone: " + label_);
   // A window over the whole monitor with nothing in it would only swallow the user's clicks.
-  if (!webview_ || webview_->failed()) return make_error("window has no web view: " + label_);
-  webview_->set_visible(true);
-  ShowWindow(hwnd_.get(), activate_on_show_ ? SW_SHOW : SW_SHOWNA);
+  if (!webview_ || failed_ || webview_->failed()) return make_error("window has no web view: " + label_);
+  if (!page_ready_) {
+    wants_shown_ = true;
+    return {};
+  }
+  reveal();
   return {};
 }
 
 Status NativeWebviewWindow::hide() {
   if (!hwnd_) return make_error("window is gone: " + label_);
+  wants_shown_ = false;
+  wants_focus_ = false;
   ShowWindow(hwnd_.get(), SW_HIDE);
   if (webview_) webview_->set_visible(false);
   return {};
@@ -129,6 +159,21 @@ Status NativeWebviewWindow::hide() {
 
 Status NativeWebviewWindow::set_focus() {
   if (!hwnd_) return make_error("window is gone: " + label_);
+  if (!webview_ || failed_ || webview_->failed()) return make_error("window has no web view: " + label_);
+  if (!page_ready_) {
+    wants_focus_ = true;
+    return {};
+  }
+  take_focus();
+  return {};
+}
+
+void NativeWebviewWindow::reveal() {
+  webview_->set_visible(true);
+  ShowWindow(hwnd_.get(), activate_on_show_ ? SW_SHOW : SW_SHOWNA);
+}
+
+void NativeWebviewWindow::take_focus() {
   HWND hwnd = hwnd_.get();
   if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
   const bool had_focus = GetFocus() == hwnd;
@@ -142,7 +187,44 @@ Status NativeWebviewWindow::set_focus() {
   } else if (GetFocus() != hwnd) {
     SetFocus(hwnd);
   }
-  return {};
+}
+
+void NativeWebviewWindow::await_page() {
+  // A timer of the loop, not a wait: the tray and every other window go on meanwhile.
+  if (hwnd_) SetTimer(hwnd_.get(), kPageTimer, static_cast<UINT>(page_bound_.count()), nullptr);
+}
+
+void NativeWebviewWindow::page_overdue() {
+  if (hwnd_) KillTimer(hwnd_.get(), kPageTimer);
+  if (page_ready_ || failed_ || !webview_) return;
+  webview_->give_up("the runtime did not answer within " + duration_text(page_bound_));
+}
+
+void NativeWebviewWindow::on_page_ready() {
+  if (failed_ || !hwnd_) return;
+  KillTimer(hwnd_.get(), kPageTimer);
+  page_ready_ = true;
+  const bool show = std::exchange(wants_shown_, false);
+  const bool focus = std::exchange(wants_focus_, false);
+  if (show) reveal();
+  if (focus) take_focus();
+}
+
+void NativeWebviewWindow::on_document_replaced() {
+  if (failed_) return;
+  page_ready_ = false;
+  await_page();
+  if (events_) events_->on_document_replaced(label_);
+}
+
+void NativeWebviewWindow::on_webview_failed() {
+  failed_ = true;
+  page_ready_ = false;
+  wants_shown_ = false;
+  wants_focus_ = false;
+  if (!hwnd_) return;
+  KillTimer(hwnd_.get(), kPageTimer);
+  ShowWindow(hwnd_.get(), SW_HIDE);
 }
 
 Status NativeWebviewWindow::eval(std::string_view script) {

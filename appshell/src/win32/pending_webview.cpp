@@ -28,4 +28,8 @@ void PendingWebview::play_back(Webview& ready) {
   }
 }
 
+void PendingWebview::drop_scripts() {
+  std::erase_if(calls_, [](const auto& call) { return std::holds_alternative<Eval>(call); });
+}
+
 }  // namespace appshell::win32

@@ -25,6 +25,9 @@ class PendingWebview {
   void play_back(Webview& ready);
   // Forgets the calls without playing them (the web view will never be ready).
   void drop() { calls_.clear(); }
+  // Forgets the scripts only: they were meant for a document that is being replaced, while
+  // what the window told of itself still holds.
+  void drop_scripts();
 
  private:
   struct Eval {

@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include <chrono>
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,6 +32,32 @@ std::optional<std::string> app_path(std::string_view url) {
   return std::string(path);
 }
 
+// A web view whose browser or renderer fails this often within the span is not loaded again:
+// a page that brings its renderer down would otherwise reload for ever.
+constexpr std::size_t kProcessFailuresAllowed = 3;
+constexpr std::chrono::minutes kProcessFailureSpan{1};
+
+// The answer to a request under the shell's origin: what the host served, or 404. Every such
+// request is answered, so none goes on to the network, where a *.localhost name reaches the
+// machine's own servers.
+HRESULT respond(ICoreWebView2Environment& env, ICoreWebView2WebResourceRequestedEventArgs& args,
+                const std::optional<ServedAsset>& asset) {
+  const std::vector<std::uint8_t> empty;
+  const std::vector<std::uint8_t>& body = asset ? asset->body : empty;
+  ComPtr<IStream> stream;
+  *stream.put() = SHCreateMemStream(body.empty() ? nullptr : body.data(), static_cast<UINT>(body.size()));
+  if (!stream) return E_OUTOFMEMORY;
+  std::wstring headers = asset ? L"Content-Type: " + to_wide(asset->content_type) : std::wstring();
+  if (asset && !asset->content_security_policy.empty()) {
+    headers += L"\r\nContent-Security-Policy: " + to_wide(asset->content_security_policy);
+  }
+  ComPtr<ICoreWebView2WebResourceResponse> response;
+  const HRESULT hr = env.CreateWebResourceResponse(stream.get(), asset ? 200 : 404, asset ? L"OK" : L"Not Found",
+                                                   headers.c_str(), response.put());
+  if (FAILED(hr) || !response) return FAILED(hr) ? hr : E_POINTER;
+  return args.put_Response(response.get());
+}
+
 }  // namespace
 
 // The state of one window's web view, shared with the runtime's callbacks through weak
@@ -53,6 +81,8 @@ class Webview2View final : public Webview, public std::enable_shared_from_this<W
     if (!core_ || FAILED(core_->get_BrowserProcessId(&id)) || id == 0) return std::nullopt;
     return id;
   }
+  bool page_ready() const override { return phase_ == Phase::ready; }
+  void give_up(std::string_view why) override { fail(std::string(why)); }
 
  private:
   enum class Phase { creating, loading, ready, failed, closed };
@@ -85,11 +115,14 @@ class Webview2View final : public Webview, public std::enable_shared_from_this<W
   void navigate();
   void fail(const std::string& error);
   void recreate();
+  void reload();
+  void replace_document();
   void drop_controller();
 
   HRESULT on_web_message(ICoreWebView2WebMessageReceivedEventArgs* args);
-  HRESULT on_resource_request(ICoreWebView2WebResourceRequestedEventArgs* args);
+  std::optional<ServedAsset> on_resource_request(ICoreWebView2WebResourceRequestedEventArgs& args);
   HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
+  HRESULT on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
   HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
 
   HWND window_;
@@ -107,6 +140,7 @@ class Webview2View final : public Webview, public std::enable_shared_from_this<W
   bool visible_ = false;
   std::optional<RECT> bounds_;
   std::optional<double> scale_;
+  std::deque<std::chrono::steady_clock::time_point> process_failures_;
 };
 
 void Webview2View::begin() {
@@ -180,9 +214,12 @@ Status Webview2View::configure() {
   }
 
   if (setup_.transparent) {
-    // The page's own alpha decides what shows through; the window lets DWM compose it.
-    if (auto c2 = controller_.query<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {
-      c2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0});
+    // The page's own alpha decides what shows through; the window lets DWM compose it. A
+    // runtime that cannot clear the background would cover the monitor with an opaque view.
+    auto c2 = controller_.query<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2);
+    if (!c2) return make_error("the runtime cannot make the web view's background transparent (no ICoreWebView2Controller2)");
+    if (HRESULT hr = c2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0}); FAILED(hr)) {
+      return make_error(hresult_text("ICoreWebView2Controller2::put_DefaultBackgroundColor", hr));
     }
   }
   if (auto c3 = controller_.query<ICoreWebView2Controller3>(IID_ICoreWebView2Controller3)) {
@@ -200,14 +237,18 @@ Status Webview2View::configure() {
           .get(),
       &token);
   if (SUCCEEDED(hr)) {
-    hr = core_->add_WebResourceRequested(
-        callback<ICoreWebView2WebResourceRequestedEventHandler>(
-            IID_ICoreWebView2WebResourceRequestedEventHandler,
-            [](Webview2View& self, ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-              return self.on_resource_request(args);
-            })
-            .get(),
-        &token);
+    // Not guarded like the others: a request that comes after the view was closed or made
+    // again is still answered, with 404.
+    auto answer = ComHandler<ICoreWebView2WebResourceRequestedEventHandler>::make(
+        IID_ICoreWebView2WebResourceRequestedEventHandler,
+        [weak = weak_from_this(), generation = generation_, env = env_](
+            ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) -> HRESULT {
+          if (!args || !env) return S_OK;
+          auto self = weak.lock();
+          const bool live = self && self->phase_ != Phase::closed && self->generation_ == generation;
+          return respond(*env.get(), *args, live ? self->on_resource_request(*args) : std::nullopt);
+        });
+    hr = core_->add_WebResourceRequested(answer.get(), &token);
   }
   if (SUCCEEDED(hr)) {
     hr = core_->add_NavigationStarting(
@@ -235,13 +276,8 @@ Status Webview2View::configure() {
     hr = core_->add_NavigationCompleted(
         callback<ICoreWebView2NavigationCompletedEventHandler>(
             IID_ICoreWebView2NavigationCompletedEventHandler,
-            [](Webview2View& self, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) -> HRESULT {
-              // Evaluated scripts reach the page only once it is there.
-              if (self.phase_ == Phase::loading) {
-                self.phase_ = Phase::ready;
-                self.pending_.play_back(self);
-              }
-              return S_OK;
+            [](Webview2View& self, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+              return self.on_navigation_completed(args);
             })
             .get(),
         &token);
@@ -307,16 +343,31 @@ void Webview2View::navigate() {
 }
 
 void Webview2View::fail(const std::string& error) {
-  if (phase_ == Phase::closed) return;
+  if (phase_ == Phase::closed || phase_ == Phase::failed) return;
   phase_ = Phase::failed;
   pending_.drop();
+  // Whatever of this web view still completes (a late environment or controller) is not taken.
   drop_controller();
-  // A window over the monitor with no page in it would only swallow the user's clicks.
-  ShowWindow(window_, SW_HIDE);
   environment_->tell_user(setup_.app_name, error);
+  // Last: the window may drop this web view when it hears it.
+  if (host_) host_->on_webview_failed();
+}
+
+void Webview2View::replace_document() {
+  pending_.drop_scripts();
+  if (host_) host_->on_document_replaced();
+}
+
+void Webview2View::reload() {
+  phase_ = Phase::loading;
+  replace_document();
+  if (core_) {
+    if (const HRESULT hr = core_->Reload(); FAILED(hr)) fail(hresult_text("ICoreWebView2::Reload", hr));
+  }
 }
 
 void Webview2View::recreate() {
+  replace_document();
   drop_controller();
   environment_->forget(env_.get());
   env_.reset();
@@ -354,37 +405,42 @@ HRESULT Webview2View::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* a
   return S_OK;
 }
 
-HRESULT Webview2View::on_resource_request(ICoreWebView2WebResourceRequestedEventArgs* args) {
-  if (!args || !host_ || !env_) return S_OK;
+std::optional<ServedAsset> Webview2View::on_resource_request(ICoreWebView2WebResourceRequestedEventArgs& args) {
+  if (!host_) return std::nullopt;
   ComPtr<ICoreWebView2WebResourceRequest> request;
-  if (FAILED(args->get_Request(request.put())) || !request) return S_OK;
+  if (FAILED(args.get_Request(request.put())) || !request) return std::nullopt;
   CoTaskText uri;
-  if (FAILED(request->get_Uri(uri.put())) || !uri) return S_OK;
+  if (FAILED(request->get_Uri(uri.put())) || !uri) return std::nullopt;
   const auto path = app_path(uri.utf8());
-  if (!path) return S_OK;  // not the shell's: the runtime answers it
-
-  const std::optional<ServedAsset> asset = host_->on_asset_request(*path);
-  const std::vector<std::uint8_t> empty;
-  const std::vector<std::uint8_t>& body = asset ? asset->body : empty;
-  ComPtr<IStream> stream;
-  *stream.put() = SHCreateMemStream(body.empty() ? nullptr : body.data(), static_cast<UINT>(body.size()));
-  if (!stream) return E_OUTOFMEMORY;
-  std::wstring headers = asset ? L"Content-Type: " + to_wide(asset->content_type) : std::wstring();
-  if (asset && !asset->content_security_policy.empty()) {
-    headers += L"\r\nContent-Security-Policy: " + to_wide(asset->content_security_policy);
-  }
-  ComPtr<ICoreWebView2WebResourceResponse> response;
-  const HRESULT hr = env_->CreateWebResourceResponse(stream.get(), asset ? 200 : 404, asset ? L"OK" : L"Not Found",
-                                                     headers.c_str(), response.put());
-  if (FAILED(hr) || !response) return FAILED(hr) ? hr : E_POINTER;
-  return args->put_Response(response.get());
+  if (!path) return std::nullopt;
+  return host_->on_asset_request(*path);
 }
 
 HRESULT Webview2View::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
   if (!args) return S_OK;
   CoTaskText uri;
   // The overlay shows its own page and nothing else.
-  if (FAILED(args->get_Uri(uri.put())) || !app_path(uri.utf8())) args->put_Cancel(TRUE);
+  if (FAILED(args->get_Uri(uri.put())) || !app_path(uri.utf8())) {
+    args->put_Cancel(TRUE);
+    return S_OK;
+  }
+  // The page goes to a new document of its own (it reloads or follows a link of ours).
+  if (phase_ == Phase::ready) {
+    phase_ = Phase::loading;
+    replace_document();
+  }
+  return S_OK;
+}
+
+HRESULT Webview2View::on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args) {
+  // A navigation that was refused or failed brings no page; the window's bound decides
+  // how long one may take.
+  BOOL success = FALSE;
+  if (!args || FAILED(args->get_IsSuccess(&success)) || !success || phase_ != Phase::loading) return S_OK;
+  phase_ = Phase::ready;
+  // Evaluated scripts reach the page only once it is there; the window shows it after them.
+  pending_.play_back(*this);
+  if (host_ && phase_ == Phase::ready) host_->on_page_ready();
   return S_OK;
 }
 
@@ -392,17 +448,25 @@ HRESULT Webview2View::on_process_failed(ICoreWebView2ProcessFailedEventArgs* arg
   if (!args) return S_OK;
   COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
   if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
-  switch (kind) {
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
-      // The web view is dead with its browser: a new one, with the page loaded again.
-      recreate();
-      break;
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
-      if (core_) core_->Reload();
-      break;
-    default:
-      break;  // the runtime restarts its other processes itself
+  const bool browser = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+  const bool renderer = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ||
+                        kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE;
+  if (!browser && !renderer) return S_OK;  // the runtime restarts its other processes itself
+
+  const auto now = std::chrono::steady_clock::now();
+  process_failures_.push_back(now);
+  while (now - process_failures_.front() > kProcessFailureSpan) process_failures_.pop_front();
+  if (process_failures_.size() >= kProcessFailuresAllowed) {
+    fail("the web view's " + std::string(browser ? "browser" : "renderer") + " failed " +
+         std::to_string(process_failures_.size()) + " times within a minute");
+    return S_OK;
+  }
+  // The web view is dead with its browser: a new one, with the page loaded again. A failed
+  // renderer keeps the web view and loads the page again.
+  if (browser) {
+    recreate();
+  } else {
+    reload();
   }
   return S_OK;
 }
@@ -472,5 +536,7 @@ void Webview2Webview::focus() { view_->focus(); }
 void Webview2Webview::set_scale(double scale) { view_->set_scale(scale); }
 bool Webview2Webview::failed() const { return view_->failed(); }
 std::optional<std::uint32_t> Webview2Webview::browser_process_id() const { return view_->browser_process_id(); }
+bool Webview2Webview::page_ready() const { return view_->page_ready(); }
+void Webview2Webview::give_up(std::string_view why) { view_->give_up(why); }
 
 }  // namespace appshell::win32

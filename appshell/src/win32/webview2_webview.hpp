@@ -29,6 +29,8 @@ class Webview2Webview final : public Webview {
   void set_scale(double scale) override;
   bool failed() const override;
   std::optional<std::uint32_t> browser_process_id() const override;
+  bool page_ready() const override;
+  void give_up(std::string_view why) override;
 
  private:
   explicit Webview2Webview(std::shared_ptr<Webview2View> view) : view_(std::move(view)) {}

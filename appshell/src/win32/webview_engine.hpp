@@ -28,6 +28,13 @@ class WebviewHost {
   virtual void on_page_message(std::string_view page_url, std::string_view message) = 0;
   // A request of the application protocol (the path of the URL); nullopt is "not found".
   virtual std::optional<ServedAsset> on_asset_request(std::string_view path) = 0;
+  // The page is there: its first navigation, or the one after a reload, has completed.
+  virtual void on_page_ready() = 0;
+  // The page's document is being replaced (a reload, a new web view): until the new one is
+  // ready the window has no page, and nothing of the old document carries over.
+  virtual void on_document_replaced() = 0;
+  // The web view failed for good and the user has been told: no page will come.
+  virtual void on_webview_failed() = 0;
 };
 
 struct WebviewSetup {
@@ -57,6 +64,10 @@ class Webview {
   virtual bool failed() const { return false; }
   // The browser process behind the page, once there is one.
   virtual std::optional<std::uint32_t> browser_process_id() const { return std::nullopt; }
+  // Whether the page is there now; a web view whose page comes later reports on_page_ready.
+  virtual bool page_ready() const { return true; }
+  // The window waited long enough: the web view fails for good, and the user is told `why`.
+  virtual void give_up(std::string_view /*why*/) {}
 };
 
 class WebviewEngine {

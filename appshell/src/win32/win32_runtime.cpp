@@ -12,7 +12,7 @@ std::unique_ptr<Runtime> make_runtime() { return make_runtime(RuntimeOptions{});
 
 std::unique_ptr<Runtime> make_runtime(RuntimeOptions options) {
   if (options.engine == WebviewEngineKind::draws_nothing) {
-    return std::make_unique<Win32Runtime>(std::make_unique<NullWebviewEngine>());
+    return std::make_unique<Win32Runtime>(std::make_unique<NullWebviewEngine>(), options.page_load_bound);
   }
   // The notice is told from the loop, after whatever step found the runtime missing: the
   // set-up step then finishes, tray icon included, before a box that waits for the user.
@@ -27,7 +27,8 @@ std::unique_ptr<Runtime> make_runtime(RuntimeOptions options) {
       dialog(notice);
     }
   };
-  auto runtime = std::make_unique<Win32Runtime>(std::make_unique<Webview2Engine>(std::move(later)));
+  auto runtime =
+      std::make_unique<Win32Runtime>(std::make_unique<Webview2Engine>(std::move(later)), options.page_load_bound);
   *runtime_slot = runtime.get();
   return runtime;
 }
@@ -57,7 +58,8 @@ Result<std::vector<Monitor>> Win32Runtime::available_monitors() {
 Result<std::unique_ptr<NativeWindow>> Win32Runtime::create_window(const WindowSpec& spec) {
   auto monitors = list_monitors();
   // Without a monitor list the logical geometry is taken at scale 1.
-  return NativeWebviewWindow::create(spec, monitors ? monitors.value() : std::vector<ListedMonitor>{}, *engine_, events_);
+  return NativeWebviewWindow::create(spec, monitors ? monitors.value() : std::vector<ListedMonitor>{}, *engine_, events_,
+                                     page_load_bound_);
 }
 
 Status Win32Runtime::add_tray(const TraySpec& spec) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,7 +21,8 @@ namespace appshell::win32 {
 
 class Win32Runtime final : public Runtime {
  public:
-  explicit Win32Runtime(std::unique_ptr<WebviewEngine> engine) : engine_(std::move(engine)) {}
+  Win32Runtime(std::unique_ptr<WebviewEngine> engine, std::chrono::milliseconds page_load_bound)
+      : engine_(std::move(engine)), page_load_bound_(page_load_bound) {}
   ~Win32Runtime() override;
 
   Status run(RuntimeEvents& events) override;
@@ -46,6 +48,7 @@ class Win32Runtime final : public Runtime {
   void run_posted_tasks();
 
   std::unique_ptr<WebviewEngine> engine_;
+  std::chrono::milliseconds page_load_bound_;
   RuntimeEvents* events_ = nullptr;
   UniqueHwnd message_window_;
   std::unique_ptr<TrayIcons> trays_;

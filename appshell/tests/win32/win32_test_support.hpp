@@ -45,6 +45,7 @@ struct RecordingEvents : appshell::RuntimeEvents {
   void on_window_destroyed(std::string_view label) override { destroyed.emplace_back(label); }
   void on_page_message(std::string_view, std::string_view, std::string_view) override {}
   std::optional<appshell::ServedAsset> on_asset_request(std::string_view) override { return std::nullopt; }
+  void on_document_replaced(std::string_view) override {}
 };
 
 // Runs `body` on this thread inside `runtime.run`, and checks that run came back.

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "appshell/app.hpp"
@@ -23,10 +24,12 @@
 #include "config/app_context.hpp"
 #include "config/asset_table.hpp"
 #include "controller.hpp"
+#include "lib/run_app.hpp"
 #include "overlay/overlay_window.hpp"
 #include "support/child_process.hpp"
 #include "support/test_identifier.hpp"
 #include "logging_runtime.hpp"
+#include "tray_quit.hpp"
 #include "win32_test_support.hpp"
 
 using namespace win32_test;
@@ -184,7 +187,10 @@ TEST(Webview2Engine, AnswersTheShellsOriginFromTheAssetTableAndKeepsTheOverlayOn
   for (const Request& r : {Request{"/overlay.html", "/overlay.html"}, Request{"/overlay.js", "/overlay.js"},
                            Request{"/glass.css", "/glass.css"}, Request{"/avatar-round.png", "/avatar-round.png"},
                            Request{"/overlay.html?seconds=15#ring", "/overlay.html"},
-                           Request{"/missing.html", nullptr}, Request{"/../overlay.html", nullptr}}) {
+                           Request{"/missing.html", nullptr}, Request{"/../overlay.html", nullptr},
+                           // Under the filter but no path of ours: answered all the same, so
+                           // that it never goes on to the network.
+                           Request{"", nullptr}, Request{"?x=/overlay.html", nullptr}}) {
     SCOPED_TRACE(r.path);
     auto response = controller.resource_request(1, std::string("http://appshell.localhost") + r.path);
     ASSERT_TRUE(response.has_value());
@@ -295,11 +301,15 @@ TEST(Webview2Engine, PageMessagesCarryTheSourceOfTheEventAndOnlyText) {
   EXPECT_EQ(child.finish(), 0u) << child.output();
 }
 
-TEST(Webview2Engine, WhatTheWindowIsToldBeforeThePageIsReadyIsPlayedBackOnceInOrder) {
+TEST(Webview2Engine, ASlowCreationShowsTheWindowOnlyWithItsPageAndPlaysWhatItWasToldOnceInOrder) {
   StandinController controller;
   ASSERT_TRUE(controller.listening());
+  controller.set_answer("create_controller", std::nullopt);  // a slow runtime, answered below
   Child child(L"told-early");  // shows, evaluates, focuses, evaluates, all in its set-up step
-  ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
+  auto create = wait_for(controller, "create_controller", 1);
+  ASSERT_TRUE(create.has_value());
+  HWND overlay = child.window(L"Shutdown");
+  ASSERT_NE(overlay, nullptr);
   const std::vector<std::string> played = {"set_bounds", "set_visible", "execute_script", "move_focus"};
   auto played_ops = [&] {
     std::vector<Json> found;
@@ -311,10 +321,18 @@ TEST(Webview2Engine, WhatTheWindowIsToldBeforeThePageIsReadyIsPlayedBackOnceInOr
     }
     return found;
   };
+  StandinController::pump_until([] { return false; }, 1s);
+  EXPECT_FALSE(IsWindowVisible(overlay)) << "asked to show while the runtime is still making the web view";
+
+  controller.reply(*create, {{"hr", 0}});
+  ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
   StandinController::pump_until([] { return false; }, 500ms);
+  EXPECT_FALSE(IsWindowVisible(overlay)) << "the page is not there yet";
   EXPECT_TRUE(played_ops().empty()) << "kept until the page is there";
 
   controller.navigation_completed(1);
+  EXPECT_TRUE(StandinController::pump_until([&] { return IsWindowVisible(overlay) != FALSE; }, 5s))
+      << "shown once its page has loaded";
   StandinController::pump_until([&] { return played_ops().size() >= 5; }, 5s);
   StandinController::pump_until([] { return false; }, 500ms);
   const auto ops = played_ops();
@@ -329,13 +347,12 @@ TEST(Webview2Engine, WhatTheWindowIsToldBeforeThePageIsReadyIsPlayedBackOnceInOr
     }
     seen.push_back(what);
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"set_bounds 1920x1080", "set_visible true", "execute_script first()",
-                                            "move_focus", "execute_script second()"}));
+  // The page has what it was told before it is shown; then the window shows and focuses it.
+  EXPECT_EQ(seen, (std::vector<std::string>{"set_bounds 1920x1080", "execute_script first()",
+                                            "execute_script second()", "set_visible true", "move_focus"}));
 
   // Once the page is there, the window's news goes straight to it: here a move to a monitor
   // at 150 %.
-  HWND overlay = child.window(L"Shutdown");
-  ASSERT_NE(overlay, nullptr);
   PostMessageW(overlay, WM_DPICHANGED, MAKEWPARAM(144, 144), 0);
   auto scale = controller.wait_for(
       [](const Json& o) { return is_op(o, "set_scale", 1) && o.value("value", 0.0) == 1.5; }, 5s);
@@ -345,29 +362,79 @@ TEST(Webview2Engine, WhatTheWindowIsToldBeforeThePageIsReadyIsPlayedBackOnceInOr
   EXPECT_EQ(child.finish(), 0u) << child.output();
 }
 
-TEST(Webview2Engine, ACreationThatFailsTellsTheUserWithItsHresult) {
+TEST(Webview2Engine, ACancelBeforeThePageIsThereUndoesTheShow) {
+  StandinController controller;
+  ASSERT_TRUE(controller.listening());
+  Child child(L"cancelled-early");  // shows, evaluates, focuses and hides in its set-up step
+  ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
+  HWND overlay = child.window(L"Shutdown");
+  ASSERT_NE(overlay, nullptr);
+  controller.navigation_completed(1);
+  ASSERT_TRUE(controller.wait_for(
+      [](const Json& o) { return is_op(o, "execute_script", 1) && o.value("script", "") == "first()"; }, 5s))
+      << "the page is there and has what it was told";
+  EXPECT_FALSE(StandinController::pump_until([&] { return IsWindowVisible(overlay) != FALSE; }, 1s));
+  for (const Json& op : ops_named(controller, "set_visible", 1)) {
+    EXPECT_FALSE(op.value("value", true)) << "the web view is never shown";
+  }
+
+  child.close(L"Shutdown");
+  EXPECT_EQ(child.finish(), 0u) << child.output();
+}
+
+TEST(Webview2Engine, ACreationThatFailsKeepsTheWindowHiddenAndTellsTheUserWhatFailed) {
   constexpr int kAccessDenied = static_cast<int>(0x80070005);
-  for (const char* failing : {"create_environment", "create_controller"}) {
-    SCOPED_TRACE(failing);
+  constexpr int kFail = static_cast<int>(0x80004005);
+  struct Failure {
+    const char* op;
+    Json reply;
+    const char* told;
+  };
+  for (const Failure& f : {
+           Failure{"create_environment", {{"hr", kAccessDenied}}, "HRESULT 0x80070005"},
+           Failure{"create_controller", {{"hr", kAccessDenied}}, "HRESULT 0x80070005"},
+           // A runtime that cannot clear the background would cover the monitor opaquely.
+           Failure{"create_controller", {{"hr", 0}, {"controller2", false}}, "no ICoreWebView2Controller2"},
+           Failure{"create_controller", {{"hr", 0}, {"background_hr", kFail}},
+                   "put_DefaultBackgroundColor failed (HRESULT 0x80004005"},
+       }) {
+    SCOPED_TRACE(std::string(f.op) + " " + f.reply.dump());
     StandinController controller;
     ASSERT_TRUE(controller.listening());
-    controller.set_answer(failing, std::nullopt);  // failed by hand once the window is up
+    controller.set_answer(f.op, std::nullopt);  // answered by hand once the window is up
     Child child(L"told-early");
-    auto op = controller.wait_for_op(failing);
+    auto op = controller.wait_for_op(f.op);
     ASSERT_TRUE(op.has_value());
     HWND overlay = child.window(L"Shutdown");
     ASSERT_NE(overlay, nullptr);
-    ASSERT_TRUE(StandinController::pump_until([&] { return IsWindowVisible(overlay) != FALSE; }, 5s));
-    controller.reply(*op, {{"hr", kAccessDenied}});
-    EXPECT_TRUE(StandinController::pump_until([&] { return !IsWindowVisible(overlay); }, 5s))
-        << "a window without its page does not stay over the monitor";
+    controller.reply(*op, f.reply);
+    EXPECT_FALSE(StandinController::pump_until([&] { return IsWindowVisible(overlay) != FALSE; }, 2s))
+        << "a window without its page never shows";
     child.close(L"Shutdown");
     EXPECT_EQ(child.finish(), 0u) << child.output();
     const std::string& out = child.output();
     EXPECT_TRUE(child_has_line(out, "dialog title: Quenloft")) << out;
     EXPECT_NE(out.find("Microsoft Edge WebView2 Runtime"), std::string::npos) << out;
-    EXPECT_NE(out.find("HRESULT 0x80070005"), std::string::npos) << out;
+    EXPECT_NE(out.find(f.told), std::string::npos) << out;
     EXPECT_TRUE(ops_named(controller, "navigate", 1).empty());
+    EXPECT_TRUE(ops_named(controller, "set_visible", 1).empty());
+  }
+}
+
+TEST(Webview2Engine, ARuntimeThatDoesNotAnswerLeavesTheWindowHiddenTheTrayAndQuitWorking) {
+  // The whole program in the child, with the stand-in's controller in its own process so that
+  // the child answers late at the moment it chooses (see the child's "program-withheld").
+  Child child(L"program-withheld");
+  EXPECT_EQ(child.finish(), 0u) << child.output();
+  const std::string& out = child.output();
+  std::size_t notices = 0;
+  for (auto at = out.find("dialog title: "); at != std::string::npos; at = out.find("dialog title: ", at + 1)) ++notices;
+  EXPECT_EQ(notices, 1u) << "told once\n" << out;
+  EXPECT_NE(out.find("did not answer within 2 seconds"), std::string::npos) << out;
+  for (const char* line : {"overlay visible at the bound: no", "controllers after the late answer: 0",
+                           "overlay visible after the late answer: no", "overlay visible after a tray click: no",
+                           "tray icons: 1", "quit chosen"}) {
+    EXPECT_TRUE(child_has_line(out, line)) << line << "\n" << out;
   }
 }
 
@@ -440,14 +507,120 @@ TEST(Webview2Engine, AFailedBrowserIsMadeAgainAndAFailedRendererReloads) {
   EXPECT_EQ(ops_named(controller, "add_script", 2).size(), 5u) << "with all its scripts";
   EXPECT_EQ(ops_named(controller, "create_environment", 0).size(), 2u) << "in a new environment";
 
-  for (int kind : {COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED,
-                   COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE}) {
-    const std::size_t before = ops_named(controller, "reload", 2).size();
-    controller.process_failed(2, kind);
-    EXPECT_TRUE(StandinController::pump_until([&] { return ops_named(controller, "reload", 2).size() == before + 1; }, 5s))
-        << "kind " << kind;
-  }
+  controller.navigation_completed(2);
+  controller.process_failed(2, COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+  EXPECT_TRUE(StandinController::pump_until([&] { return ops_named(controller, "reload", 2).size() == 1; }, 5s));
   EXPECT_EQ(ops_named(controller, "create_controller", 3).size(), 0u) << "a renderer failure keeps the web view";
+
+  child.close(L"Shutdown");
+  EXPECT_EQ(child.finish(), 0u) << child.output();
+}
+
+TEST(Webview2Engine, AWebViewWhoseProcessesKeepFailingGivesUpAndHidesItsWindow) {
+  for (int kind : {COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED,
+                   COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE,
+                   COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED}) {
+    SCOPED_TRACE(kind);
+    const bool browser = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+    StandinController controller;
+    ASSERT_TRUE(controller.listening());
+    Child child(L"told-early");
+    HWND overlay = child.window(L"Shutdown");
+    ASSERT_NE(overlay, nullptr);
+    int view = 1;
+    ASSERT_TRUE(wait_for(controller, "navigate", view).has_value());
+    controller.navigation_completed(view);
+    ASSERT_TRUE(StandinController::pump_until([&] { return IsWindowVisible(overlay) != FALSE; }, 5s));
+
+    // Twice the page comes back (a reload, or a new web view); the third time within a
+    // minute the web view is given up.
+    for (int failure = 1; failure <= 2; ++failure) {
+      controller.process_failed(view, kind);
+      if (browser) {
+        ++view;
+        ASSERT_TRUE(wait_for(controller, "navigate", view).has_value()) << "failure " << failure;
+      } else {
+        ASSERT_TRUE(StandinController::pump_until(
+            [&] { return ops_named(controller, "reload", view).size() == static_cast<std::size_t>(failure); }, 5s))
+            << "failure " << failure;
+      }
+      controller.navigation_completed(view);
+    }
+    controller.process_failed(view, kind);
+    EXPECT_TRUE(StandinController::pump_until([&] { return !IsWindowVisible(overlay); }, 5s));
+    EXPECT_TRUE(wait_for(controller, "close", view, 5s).has_value()) << "the web view is closed";
+    StandinController::pump_until([] { return false; }, 500ms);
+    EXPECT_EQ(ops_named(controller, "reload", view).size(), browser ? 0u : 2u) << "not loaded a third time";
+    EXPECT_TRUE(ops_named(controller, "create_controller", view + 1).empty()) << "no web view after the last";
+
+    child.close(L"Shutdown");
+    EXPECT_EQ(child.finish(), 0u) << child.output();
+    EXPECT_NE(child.output().find("failed 3 times within a minute"), std::string::npos) << child.output();
+  }
+}
+
+TEST(Webview2Engine, AReloadedPageHearsEachEventOnceAndNothingOfTheOldDocument) {
+  StandinController controller;
+  ASSERT_TRUE(controller.listening());
+  Child child(L"overlay");
+  ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
+  controller.navigation_completed(1);
+  auto answered = [&](int id) {
+    return controller.wait_for(
+        [&](const Json& o) {
+          return is_op(o, "execute_script", 1) &&
+                 o.value("script", "").starts_with("window.__APPSHELL_IPC__.runCallback(" + std::to_string(id) + ",");
+        },
+        5s);
+  };
+  controller.web_message(1, kPage, listen_call(1, 2));
+  ASSERT_TRUE(answered(1).has_value());
+
+  controller.process_failed(1, COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+  ASSERT_TRUE(wait_for(controller, "reload", 1).has_value());
+  const std::size_t reloaded_at = controller.ops().size();
+  // The new document numbers its callbacks afresh and listens again, as the page does.
+  controller.web_message(1, kPage, listen_call(1, 2));
+  controller.navigation_completed(1);
+  const std::string emit =
+      Json{{"cmd", "plugin:event|emit"}, {"callback", 3}, {"error", 4}, {"payload", {{"event", "start-countdown"}, {"payload", "shutdown"}}}}
+          .dump();
+  controller.web_message(1, kPage, emit);
+  ASSERT_TRUE(answered(3).has_value());
+  StandinController::pump_until([] { return false; }, 500ms);
+
+  std::size_t deliveries = 0;
+  const std::vector<Json> all = controller.ops();
+  for (const Json& op : std::vector<Json>(all.begin() + static_cast<long>(reloaded_at), all.end())) {
+    if (is_op(op, "execute_script", 1) && op.value("script", "").find("\"start-countdown\"") != std::string::npos) {
+      ++deliveries;
+    }
+  }
+  EXPECT_EQ(deliveries, 1u) << "the old document's listener is gone with it";
+
+  child.close(L"Shutdown");
+  EXPECT_EQ(child.finish(), 0u) << child.output();
+}
+
+TEST(Webview2Engine, EscThatTheWindowHoldsIsHandedToThePage) {
+  StandinController controller;
+  ASSERT_TRUE(controller.listening());
+  Child child(L"overlay");
+  ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
+  controller.navigation_completed(1);
+  HWND overlay = child.window(L"Shutdown");
+  ASSERT_NE(overlay, nullptr);
+  // The stand-in's web view never takes the keyboard: the window keeps it, as when the page
+  // is not there or would not take the focus.
+  PostMessageW(overlay, WM_KEYDOWN, VK_ESCAPE, 0);
+  auto handed = controller.wait_for(
+      [](const Json& o) {
+        const std::string script = o.value("script", "");
+        return is_op(o, "execute_script", 1) && script.find("\"Escape\"") != std::string::npos &&
+               script.find("dispatchEvent") != std::string::npos;
+      },
+      5s);
+  EXPECT_TRUE(handed.has_value()) << "the page gets the key it would have had";
 
   child.close(L"Shutdown");
   EXPECT_EQ(child.finish(), 0u) << child.output();
@@ -483,9 +656,74 @@ TEST(Webview2Engine, NothingActsForAWindowThatIsGone) {
 
 }  // namespace
 
+namespace {
+
+// Whether this process's overlay window is on the screen, as a line for the parent.
+std::string overlay_visible() {
+  const auto overlays = own_windows(appshell::win32::kWebviewWindowClass, L"Shutdown");
+  return overlays.size() == 1 && IsWindowVisible(overlays.front()) ? "yes" : "no";
+}
+
+// After the bound has passed without an answer (the notice says so): the runtime answers
+// late, a new start asks for the overlay, and Quit ends the program. Runs on a thread of its
+// own while the program's loop goes on.
+void answer_late_then_use_the_tray(StandinController& controller, appshell::App app) {
+  say("overlay visible at the bound: " + overlay_visible());
+  for (const Json& op : controller.ops()) {
+    if (op.value("op", "") == "create_environment") controller.reply(op, {{"hr", 0}});
+  }
+  std::this_thread::sleep_for(1s);
+  say("controllers after the late answer: " + std::to_string(ops_named(controller, "create_controller", 1).size()));
+  say("overlay visible after the late answer: " + overlay_visible());
+  const auto [owner, uid] = tray_driving::own_tray();
+  tray_driving::left_click(owner, uid);
+  std::this_thread::sleep_for(1s);
+  say("overlay visible after a tray click: " + overlay_visible());
+  tray_driving::choose_quit(app, owner, uid);
+}
+
+// The whole program on a runtime that never answers in time: the stand-in's controller lives
+// in this process and withholds the environment.
+void run_program_whose_runtime_does_not_answer() {
+  StandinController controller;
+  if (!controller.listening()) {
+    say("no controller");
+    return;
+  }
+  controller.set_answer("create_environment", std::nullopt);
+  std::optional<appshell::App> app;
+  quenloft::Startup startup = quenloft::Startup::real();
+  startup.make_runtime = [&] {
+    return appshell::win32::make_runtime(
+        {.missing_runtime_dialog =
+             [&](const appshell::win32::MissingRuntimeNotice& n) {
+               std::string text = n.text;
+               std::replace(text.begin(), text.end(), '\n', ' ');
+               say("dialog title: " + n.title);
+               say("dialog text: " + text);
+               if (app) std::thread(answer_late_then_use_the_tray, std::ref(controller), *app).detach();
+             },
+         .page_load_bound = 2s});
+  };
+  startup.build_description = [](appshell::AssetTable assets) {
+    auto context = quenloft::build_app_context(std::move(assets));
+    if (context) context->settings.identifier = quenloft::testing::fresh_test_identifier();
+    return context;
+  };
+  startup.keep_app = &app;
+  auto failure = quenloft::run_app(startup);
+  say(std::string("run returned: ") + (failure ? failure->report : "nothing"));
+}
+
+}  // namespace
+
 // The child process of the tests above.
 TEST(ChildScenario, DISABLED_Run) {
   const std::wstring scenario = child_scenario().value_or(L"");
+  if (scenario == L"program-withheld") {
+    run_program_whose_runtime_does_not_answer();
+    return;
+  }
   auto runtime = appshell::win32::make_runtime({.missing_runtime_dialog = [](const appshell::win32::MissingRuntimeNotice& n) {
     std::string text = n.text;
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -502,11 +740,12 @@ TEST(ChildScenario, DISABLED_Run) {
       app.exit(0);
       return {};
     }
-    if (scenario == L"told-early") {
+    if (scenario == L"told-early" || scenario == L"cancelled-early") {
       const appshell::WebviewWindow& overlay = overlays.front();
       (void)overlay.show();
       (void)overlay.eval("first()");
       (void)overlay.set_focus();
+      if (scenario == L"cancelled-early") (void)overlay.hide();
       (void)overlay.eval("second()");
     }
     if (scenario == L"two-windows") {

@@ -19,6 +19,7 @@
 #include "support/scratch_folder.hpp"
 #include "support/test_identifier.hpp"
 #include "logging_runtime.hpp"
+#include "tray_quit.hpp"
 #include "win32_test_support.hpp"
 
 using namespace win32_test;
@@ -81,46 +82,11 @@ TEST(MissingRuntime, AMissingOrBrokenLoaderIsNamedAndNoRuntimeIsOffered) {
   }
 }
 
-// Opens the tray menu of this process's shell the way a right click does, chooses Quit, and
-// says what it saw on the way. Runs on a thread of its own: the menu is modal on the main one.
+// Says what the program made, then quits it from its tray.
 void choose_quit_from_the_tray(const appshell::App& app) {
-  HWND owner = nullptr;
-  std::vector<UINT> icons;
-  for (int i = 0; i < 500 && icons.empty(); ++i) {
-    owner = own_message_window();
-    if (owner) icons = tray_icon_ids(owner);
-    if (icons.empty()) std::this_thread::sleep_for(10ms);
-  }
-  say("overlay windows: " + std::to_string(own_windows(appshell::win32::kWebviewWindowClass).size()));
-  say("tray icons: " + std::to_string(icons.size()));
-  // A child that cannot be quit from its tray ends at once, with a code the test reports.
-  if (icons.empty()) ExitProcess(3);
-  std::thread clicker([owner, uid = icons.front()] {
-    send_tray_message(owner, uid, WM_RBUTTONDOWN, {1800, 1060});
-    send_tray_message(owner, uid, WM_RBUTTONUP, {1800, 1060});
-    // What a version 4 notification area sends for a right click: the menu comes with it.
-    send_tray_message(owner, uid, WM_CONTEXTMENU, {1800, 1060});
-  });
-  UINT quit = 0;
-  for (int i = 0; i < 500 && !quit; ++i) {
-    for (HWND popup : own_windows(L"#32768")) {
-      auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
-      for (int item = 0; menu && item < GetMenuItemCount(menu); ++item) {
-        wchar_t text[64] = {};
-        GetMenuStringW(menu, item, text, 64, MF_BYPOSITION);
-        if (std::wstring_view(text).starts_with(L"Quit")) quit = GetMenuItemID(menu, item);
-      }
-    }
-    if (!quit) std::this_thread::sleep_for(10ms);
-  }
-  app.post([] { EndMenu(); });
-  clicker.join();
-  if (!quit) {
-    say("no Quit in the tray menu");
-    ExitProcess(4);
-  }
-  say("quit chosen");
-  PostMessageW(owner, WM_COMMAND, MAKEWPARAM(quit, 0), 0);
+  const auto [owner, uid] = tray_driving::own_tray();
+  win32_test::say("overlay windows: " + std::to_string(win32_test::own_windows(appshell::win32::kWebviewWindowClass).size()));
+  tray_driving::choose_quit(app, owner, uid);
 }
 
 }  // namespace
