@@ -18,14 +18,12 @@ enum class MissingPiece {
   loader_broken,
   // The loader is fine: the runtime is not installed, or could not be started.
   runtime,
+  // The runtime was found, but its web view did not show the page in time, could not be
+  // made transparent, or kept failing.
+  web_view,
 };
 
 // Titled with the product name; says what is missing, what to do about it, and `error`.
 MissingRuntimeNotice missing_runtime_notice(std::string_view app_name, MissingPiece missing, std::string_view error);
-
-// The notice for a runtime that is missing or could not be started.
-inline MissingRuntimeNotice missing_runtime_notice(std::string_view app_name, std::string_view error) {
-  return missing_runtime_notice(app_name, MissingPiece::runtime, error);
-}
 
 }  // namespace appshell::win32

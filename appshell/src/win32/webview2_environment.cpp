@@ -68,7 +68,7 @@ Status Webview2Environment::start(const std::string& app_name, const std::string
           const std::string error =
               hresult_text("CreateCoreWebView2EnvironmentWithOptions", FAILED(result) ? result : E_POINTER);
           self->failure_ = error;
-          self->tell_user(app_name, error);
+          self->tell_user(app_name, MissingPiece::runtime, error);
           self->finish(make_error(error));
           return S_OK;
         }
@@ -101,10 +101,6 @@ void Webview2Environment::when_ready(Ready ready) {
 
 void Webview2Environment::forget(ICoreWebView2Environment* dead) {
   if (environment_.get() == dead) environment_.reset();
-}
-
-void Webview2Environment::tell_user(const std::string& app_name, const std::string& error) {
-  tell_user(app_name, MissingPiece::runtime, error);
 }
 
 void Webview2Environment::tell_user(const std::string& app_name, MissingPiece missing, const std::string& error) {

@@ -38,9 +38,8 @@ class Webview2Environment final : public std::enable_shared_from_this<Webview2En
   // The browser of `dead` has gone: the next start makes a new environment.
   void forget(ICoreWebView2Environment* dead);
 
-  // Tells the user once per start that the runtime cannot be used.
-  void tell_user(const std::string& app_name, const std::string& error);
-  // The same, for `missing` (the loader beside the exe, or the runtime).
+  // Tells the user once per start what stands in the way of the web view (`missing`: the
+  // loader beside the exe, the runtime, or a web view that failed) and the error.
   void tell_user(const std::string& app_name, MissingPiece missing, const std::string& error);
 
  private:

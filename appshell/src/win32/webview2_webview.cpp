@@ -348,7 +348,7 @@ void Webview2View::fail(const std::string& error) {
   pending_.drop();
   // Whatever of this web view still completes (a late environment or controller) is not taken.
   drop_controller();
-  environment_->tell_user(setup_.app_name, error);
+  environment_->tell_user(setup_.app_name, MissingPiece::web_view, error);
   // Last: the window may drop this web view when it hears it.
   if (host_) host_->on_webview_failed();
 }

@@ -62,6 +62,16 @@ bool is_op(const Json& op, const std::string& name, int view) {
   return op.value("op", "") == name && op.value("view", -1) == view;
 }
 
+// The shell's answer to the page's call `callback` in view 1, once it has been evaluated there.
+std::optional<Json> answer_to(StandinController& controller, int callback) {
+  return controller.wait_for(
+      [&](const Json& o) {
+        return is_op(o, "execute_script", 1) &&
+               o.value("script", "").starts_with("window.__APPSHELL_IPC__.runCallback(" + std::to_string(callback) + ",");
+      },
+      5s);
+}
+
 std::vector<Json> ops_named(const StandinController& controller, const std::string& name, int view) {
   std::vector<Json> found;
   for (const Json& op : controller.ops()) {
@@ -274,28 +284,20 @@ TEST(Webview2Engine, PageMessagesCarryTheSourceOfTheEventAndOnlyText) {
   ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
   controller.navigation_completed(1);
 
-  auto answer_to = [&](int id) {
-    return controller.wait_for(
-        [&](const Json& o) {
-          return is_op(o, "execute_script", 1) &&
-                 o.value("script", "").starts_with("window.__APPSHELL_IPC__.runCallback(" + std::to_string(id) + ",");
-        },
-        5s);
-  };
   controller.web_message(1, kPage, listen_call(1, 2));
-  EXPECT_TRUE(answer_to(1).has_value()) << "the shell's own page may listen";
+  EXPECT_TRUE(answer_to(controller, 1).has_value()) << "the shell's own page may listen";
 
   // The same call from another origin: the shell sees that origin, so the call is refused.
   controller.web_message(1, "https://remote.example/overlay.html", listen_call(3, 4));
-  auto refused = answer_to(4);
+  auto refused = answer_to(controller, 4);
   ASSERT_TRUE(refused.has_value()) << "a remote page's call is answered with an error";
   EXPECT_NE((*refused)["script"].get<std::string>().find("not allowed"), std::string::npos) << (*refused)["script"];
   EXPECT_TRUE(ops_named(controller, "execute_script", 1).size() == 2u);
 
   // A message that is no text is not taken.
   controller.web_message_json(1, kPage, Json::parse(listen_call(5, 6)));
-  EXPECT_FALSE(answer_to(5).has_value());
-  EXPECT_FALSE(answer_to(6).has_value());
+  EXPECT_FALSE(answer_to(controller, 5).has_value());
+  EXPECT_FALSE(answer_to(controller, 6).has_value());
 
   child.close(L"Shutdown");
   EXPECT_EQ(child.finish(), 0u) << child.output();
@@ -431,6 +433,8 @@ TEST(Webview2Engine, ARuntimeThatDoesNotAnswerLeavesTheWindowHiddenTheTrayAndQui
   for (auto at = out.find("dialog title: "); at != std::string::npos; at = out.find("dialog title: ", at + 1)) ++notices;
   EXPECT_EQ(notices, 1u) << "told once\n" << out;
   EXPECT_NE(out.find("did not answer within 2 seconds"), std::string::npos) << out;
+  EXPECT_NE(out.find("the Microsoft Edge WebView2 Runtime did not show its page"), std::string::npos)
+      << "a runtime that is there but does not answer is not called missing\n" << out;
   for (const char* line : {"overlay visible at the bound: no", "controllers after the late answer: 0",
                            "overlay visible after the late answer: no", "overlay visible after a tray click: no",
                            "tray icons: 1", "quit chosen"}) {
@@ -565,16 +569,8 @@ TEST(Webview2Engine, AReloadedPageHearsEachEventOnceAndNothingOfTheOldDocument) 
   Child child(L"overlay");
   ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
   controller.navigation_completed(1);
-  auto answered = [&](int id) {
-    return controller.wait_for(
-        [&](const Json& o) {
-          return is_op(o, "execute_script", 1) &&
-                 o.value("script", "").starts_with("window.__APPSHELL_IPC__.runCallback(" + std::to_string(id) + ",");
-        },
-        5s);
-  };
   controller.web_message(1, kPage, listen_call(1, 2));
-  ASSERT_TRUE(answered(1).has_value());
+  ASSERT_TRUE(answer_to(controller, 1).has_value());
 
   controller.process_failed(1, COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
   ASSERT_TRUE(wait_for(controller, "reload", 1).has_value());
@@ -586,7 +582,7 @@ TEST(Webview2Engine, AReloadedPageHearsEachEventOnceAndNothingOfTheOldDocument) 
       Json{{"cmd", "plugin:event|emit"}, {"callback", 3}, {"error", 4}, {"payload", {{"event", "start-countdown"}, {"payload", "shutdown"}}}}
           .dump();
   controller.web_message(1, kPage, emit);
-  ASSERT_TRUE(answered(3).has_value());
+  ASSERT_TRUE(answer_to(controller, 3).has_value());
   StandinController::pump_until([] { return false; }, 500ms);
 
   std::size_t deliveries = 0;
