@@ -36,8 +36,9 @@ HRESULT Environment::CreateCoreWebView2Controller(HWND parent,
         abilities.controller2 = reply.value("controller2", true);
         abilities.background =
             static_cast<HRESULT>(static_cast<std::uint32_t>(reply.value("background_hr", std::int64_t{0})));
-        auto controller =
-            make_com<WebViewController>(std::make_shared<ViewState>(connection, view), parent, abilities);
+        auto state = std::make_shared<ViewState>(connection, view);
+        state->browser_process = reply.value("browser_pid", std::uint32_t{0});
+        auto controller = make_com<WebViewController>(std::move(state), parent, abilities);
         done->Invoke(S_OK, controller.Get());
       });
   return S_OK;

@@ -3,6 +3,7 @@
 // its number on the connection and whether it has been closed. After Close nothing of the
 // view goes out any more.
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -24,6 +25,9 @@ struct ViewState {
   std::shared_ptr<Connection> connection;
   int number = 0;
   bool closed = false;
+  // What get_BrowserProcessId answers, as the reply to create_controller gave it; 0 when the
+  // controller did not say, and then the call fails as a runtime that cannot tell.
+  std::uint32_t browser_process = 0;
 };
 
 }  // namespace quenloft::standin

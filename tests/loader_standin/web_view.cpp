@@ -235,6 +235,13 @@ HRESULT WebView::get_CanGoBack(BOOL* value) {
   return S_OK;
 }
 
+HRESULT WebView::get_BrowserProcessId(UINT32* id) {
+  if (!id) return E_POINTER;
+  if (state_->browser_process == 0) return E_NOTIMPL;
+  *id = state_->browser_process;
+  return S_OK;
+}
+
 HRESULT WebView::get_CanGoForward(BOOL* value) { return get_CanGoBack(value); }
 
 HRESULT WebView::get_ContainsFullScreenElement(BOOL* value) { return get_CanGoBack(value); }

@@ -83,7 +83,7 @@ class WebView final : public ComObject<ICoreWebView2>, public EventSink {
                                                        ICoreWebView2CallDevToolsProtocolMethodCompletedHandler*) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_BrowserProcessId(UINT32* id) override;
   HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL* value) override;
   HRESULT STDMETHODCALLTYPE get_CanGoForward(BOOL* value) override;
   HRESULT STDMETHODCALLTYPE GoBack() override { return E_NOTIMPL; }

@@ -24,6 +24,7 @@
 #include "config/app_context.hpp"
 #include "config/asset_table.hpp"
 #include "controller.hpp"
+#include "lib/dispatch_command.hpp"
 #include "lib/run_app.hpp"
 #include "overlay/overlay_window.hpp"
 #include "support/child_process.hpp"
@@ -650,6 +651,33 @@ TEST(Webview2Engine, NothingActsForAWindowThatIsGone) {
   EXPECT_EQ(child.finish(), 0u) << child.output();
 }
 
+TEST(Webview2Engine, ThePagesCloseAllCallSparesTheBrowserTheRuntimeNames) {
+  struct Runtime {
+    Json create_controller;  // the reply: what the runtime says of its browser
+    const char* spared;      // what the closer is handed for the calling page
+  };
+  for (const Runtime& r : {Runtime{{{"hr", 0}, {"browser_pid", 4242}}, "4242"},
+                           // A runtime that cannot tell: nothing is spared on a guess.
+                           Runtime{{{"hr", 0}}, "none"}}) {
+    SCOPED_TRACE(r.create_controller.dump());
+    StandinController controller;
+    ASSERT_TRUE(controller.listening());
+    controller.set_answer("create_controller", r.create_controller);
+    Child child(L"recorded-closer");
+    ASSERT_TRUE(wait_for(controller, "navigate", 1).has_value());
+    controller.navigation_completed(1);
+    const Json call{{"cmd", "close_all_open_windows"}, {"callback", 1}, {"error", 2}, {"payload", Json::object()}};
+    controller.web_message(1, kPage, call.dump());
+    EXPECT_TRUE(answer_to(controller, 1).has_value()) << "the call is answered";
+
+    child.close(L"Shutdown");
+    EXPECT_EQ(child.finish(), 0u) << child.output();
+    const std::string& out = child.output();
+    EXPECT_TRUE(child_has_line(out, "browser process before the web view: none")) << out;
+    EXPECT_TRUE(child_has_line(out, std::string("closer spares: ") + r.spared)) << out;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -713,6 +741,33 @@ void run_program_whose_runtime_does_not_answer() {
 
 }  // namespace
 
+namespace {
+
+// What the page's commands reach outside the program, said instead of done: nothing shuts
+// down, and no window closes.
+class SaidBodies final : public quenloft::CommandBodies {
+ public:
+  quenloft::CommandResult run_power_action(quenloft::CountdownAction) const override {
+    say("power action");
+    return {};
+  }
+  quenloft::CommandResult start_hibernate() const override {
+    say("hibernate");
+    return {};
+  }
+  void close_all_open_windows(std::optional<std::uint32_t> browser_process) const override {
+    say("closer spares: " + (browser_process ? std::to_string(*browser_process) : std::string("none")));
+  }
+  void free_up_space() const override { say("free up space"); }
+};
+
+std::string browser_process_of(const appshell::WebviewWindow& window) {
+  const auto id = window.browser_process_id();
+  return id ? std::to_string(*id) : "none";
+}
+
+}  // namespace
+
 // The child process of the tests above.
 TEST(ChildScenario, DISABLED_Run) {
   const std::wstring scenario = child_scenario().value_or(L"");
@@ -728,6 +783,11 @@ TEST(ChildScenario, DISABLED_Run) {
   }});
   appshell::Builder builder(std::move(runtime));
   ASSERT_TRUE(builder.plugin(appshell::opener_plugin({.link_click_script = true})));
+  static const SaidBodies said_bodies;
+  if (scenario == L"recorded-closer") {
+    builder.invoke_handler(
+        [](appshell::Invoke call) { return quenloft::dispatch_command_with(std::move(call), said_bodies); });
+  }
   builder.setup([&](appshell::App& app) -> appshell::Status {
     quenloft::create_overlay_window(app);
     const auto overlays = quenloft::overlay_windows(app);
@@ -735,6 +795,9 @@ TEST(ChildScenario, DISABLED_Run) {
     if (overlays.empty()) {
       app.exit(0);
       return {};
+    }
+    if (scenario == L"recorded-closer") {
+      say("browser process before the web view: " + browser_process_of(overlays.front()));
     }
     if (scenario == L"told-early" || scenario == L"cancelled-early") {
       const appshell::WebviewWindow& overlay = overlays.front();
