@@ -13,9 +13,9 @@ trap stop_wine EXIT
 
 ctest --preset native
 cmake/wine-run.sh "$wine_root" --boot
-# A Wine process now and then does not end after its last test has passed (seen with short
-# tests that ran beside the first ones of a fresh prefix): such a test is run once more, and
-# passes only if that run passes.
+# Now and then a Wine test process stops answering until its timeout: short tests that had
+# passed but did not end, beside the first tests of a fresh prefix, and once a launch beside a
+# hung window. Such a test is run once more, and passes only if that run passes.
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset windows --repeat until-pass:2
 npm test --silent
 xvfb-run -a -s "-screen 0 1920x1080x24" npm run --silent test:e2e
