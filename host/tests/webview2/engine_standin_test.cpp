@@ -30,6 +30,7 @@
 #include "support/child_process.hpp"
 #include "support/test_identifier.hpp"
 #include "logging_runtime.hpp"
+#include "program_child.hpp"
 #include "tray_quit.hpp"
 #include "win32_test_support.hpp"
 
@@ -715,28 +716,9 @@ void run_program_whose_runtime_does_not_answer() {
     return;
   }
   controller.set_answer("create_environment", std::nullopt);
-  std::optional<appshell::App> app;
-  quenloft::Startup startup = quenloft::Startup::real();
-  startup.make_runtime = [&] {
-    return appshell::win32::make_runtime(
-        {.missing_runtime_dialog =
-             [&](const appshell::win32::MissingRuntimeNotice& n) {
-               std::string text = n.text;
-               std::replace(text.begin(), text.end(), '\n', ' ');
-               say("dialog title: " + n.title);
-               say("dialog text: " + text);
-               if (app) std::thread(answer_late_then_use_the_tray, std::ref(controller), *app).detach();
-             },
-         .page_load_bound = 2s});
-  };
-  startup.build_description = [](appshell::AssetTable assets) {
-    auto context = quenloft::build_app_context(std::move(assets));
-    if (context) context->settings.identifier = quenloft::testing::fresh_test_identifier();
-    return context;
-  };
-  startup.keep_app = &app;
-  auto failure = quenloft::run_app(startup);
-  say(std::string("run returned: ") + (failure ? failure->report : "nothing"));
+  program_child::run_saying_notices({.page_load_bound = 2s}, [&controller](const appshell::App& app) {
+    std::thread(answer_late_then_use_the_tray, std::ref(controller), app).detach();
+  });
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/scratch_folder.hpp"
 #include "support/test_identifier.hpp"
 #include "logging_runtime.hpp"
+#include "program_child.hpp"
 #include "tray_quit.hpp"
 #include "win32_test_support.hpp"
 
@@ -94,27 +95,7 @@ void choose_quit_from_the_tray(const appshell::App& app) {
 // The child process: the real start-up, its runtime on the system web view with the dialog
 // seam read here.
 TEST(ChildScenario, DISABLED_Run) {
-  std::optional<appshell::App> app;
-  quenloft::Startup startup = quenloft::Startup::real();
-  startup.make_runtime = [&] {
-    return appshell::win32::make_runtime({.missing_runtime_dialog = [&](const appshell::win32::MissingRuntimeNotice& n) {
-      std::string text = n.text;
-      for (char& c : text) {
-        if (c == '\n') c = ' ';
-      }
-      say("dialog title: " + n.title);
-      say("dialog text: " + text);
-      // Told during the set-up step, on the main thread, once the application is built; the
-      // tray comes later in the same step.
-      if (app) std::thread(choose_quit_from_the_tray, *app).detach();
-    }});
-  };
-  startup.build_description = [](appshell::AssetTable assets) {
-    auto context = quenloft::build_app_context(std::move(assets));
-    if (context) context->settings.identifier = quenloft::testing::fresh_test_identifier();
-    return context;
-  };
-  startup.keep_app = &app;
-  auto failure = quenloft::run_app(startup);
-  say(std::string("run returned: ") + (failure ? failure->report : "nothing"));
+  // Told during the set-up step, on the main thread, once the application is built; the tray
+  // comes later in the same step.
+  program_child::run_saying_notices({}, [](const appshell::App& app) { std::thread(choose_quit_from_the_tray, app).detach(); });
 }
