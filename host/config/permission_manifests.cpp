@@ -23,6 +23,8 @@ constexpr std::string_view kDefaultUrls[] = {"mailto:*", "tel:*", "http://*", "h
 constexpr std::string_view kShellVersionCommand = "shell_version";
 
 std::vector<ManifestTable> manifest_tables() {
+  // Packed as the manifests list them; one name a line would hide the shape of the table.
+  // clang-format off
   return {
       {"autostart", {"disable", "enable", "is_enabled"}, {"allow-enable", "allow-disable", "allow-is-enabled"}},
       {"core",
@@ -95,6 +97,7 @@ std::vector<ManifestTable> manifest_tables() {
        {"allow-open-url", "allow-reveal-item-in-dir", kDefaultUrlsRule},
        true},
   };
+  // clang-format on
 }
 
 std::string dashed(std::string_view command) {

@@ -32,6 +32,7 @@ PixelArraySource write_pixel_array_source(const std::vector<std::uint8_t>& rgba,
       "namespace quenloft {\n"
       "\n"
       "// One row of pixels per two lines.\n"
+      "// clang-format off\n"
       "const std::array<std::uint8_t, " + count + "> kDefaultWindowIconRgba = {{\n";
   constexpr std::size_t kPerLine = 64;  // 16 pixels
   char hex[8];
@@ -43,6 +44,7 @@ PixelArraySource write_pixel_array_source(const std::vector<std::uint8_t>& rgba,
   }
   out.source +=
       "}};\n"
+      "// clang-format on\n"
       "\n"
       "}  // namespace quenloft\n";
   return out;
