@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "appshell/asset_protocol.hpp"
 #include "appshell/assets.hpp"
@@ -66,7 +66,8 @@ void check(const Table& t, std::string_view path) {
     return;
   }
   const auto file = t.files.find(served->key);
-  require(table.entries.find(served->key) != nullptr && file != t.files.end(), "a file that is not in the table was served");
+  require(table.entries.find(served->key) != nullptr && file != t.files.end(),
+          "a file that is not in the table was served");
   require(file->second == served->body, "a file was not served whole");
   require(served->content_type == appshell::asset_content_type(served->key, served->body),
           "a file was served with another type");

@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(first_pad == std::string::npos || first_pad >= text.size() - 2, "padding before the end");
   require(text.size() - std::min(first_pad, text.size()) == (3 - size % 3) % 3, "the wrong padding");
   const auto back = decode(text);
-  require(back && std::equal(back->begin(), back->end(), bytes.begin(), bytes.end()), "the text decodes to other bytes");
+  require(back && std::equal(back->begin(), back->end(), bytes.begin(), bytes.end()),
+          "the text decodes to other bytes");
   return 0;
 }

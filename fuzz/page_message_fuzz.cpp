@@ -32,7 +32,8 @@ void check_reader(std::string_view text) {
   if (!call) return;
   require(!call->cmd.empty(), "a call was read without a command");
   require(call->callback != call->error, "a call was read with equal ids");
-  const Json again = {{"cmd", call->cmd}, {"callback", call->callback}, {"error", call->error}, {"payload", call->payload}};
+  const Json again = {
+      {"cmd", call->cmd}, {"callback", call->callback}, {"error", call->error}, {"payload", call->payload}};
   const auto reread = detail::parse_page_call(again.dump());
   require(reread && reread->cmd == call->cmd && reread->callback == call->callback && reread->error == call->error &&
               reread->payload == call->payload,
@@ -66,7 +67,8 @@ struct Route {
     ResolvedAccess access;
     AccessGrant grant;
     grant.windows.push_back(WildcardPattern::parse("main").value());
-    for (const char* key : {"plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit", "plugin:event|emit_to"}) {
+    for (const char* key :
+         {"plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit", "plugin:event|emit_to"}) {
       access.allowed_commands[key].push_back(grant);
     }
     AppContext context;

@@ -59,14 +59,17 @@ std::optional<std::vector<Element>> read_pattern(const std::u32string& p) {
 
 bool fits(const Element& e, char32_t ch) {
   switch (e.kind) {
-    case Element::Kind::Char: return e.c == ch;
-    case Element::Kind::Any: return true;
+    case Element::Kind::Char:
+      return e.c == ch;
+    case Element::Kind::Any:
+      return true;
     case Element::Kind::Set: {
       bool in = false;
       for (std::size_t k = 0; k < e.members.size(); k += 2) in = in || (e.members[k] <= ch && ch <= e.members[k + 1]);
       return in != e.negated;
     }
-    case Element::Kind::Run: return false;
+    case Element::Kind::Run:
+      return false;
   }
   return false;
 }
@@ -118,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (text_chars && text.find_first_of("*?[") == std::string_view::npos) {
     const auto itself = appshell::WildcardPattern::parse(text);
     require(itself && itself->matches(text), "a text without wildcards does not match itself");
-    if (pattern_chars && pattern != text) require(!itself->matches(pattern), "a text without wildcards matched another");
+    if (pattern_chars && pattern != text)
+      require(!itself->matches(pattern), "a text without wildcards matched another");
   }
   return 0;
 }

@@ -30,9 +30,19 @@ TEST(AppCore, PluginsSetUpOnceInRegistrationOrderDuringTheBuild) {
   Fixture f;
   std::vector<std::string> log;
   for (const char* name : {"first", "second", "third"}) {
-    ASSERT_TRUE(f.builder.plugin(Plugin{name, [&log, name](App&) { log.push_back(name); return Status{}; }, {}, {}, {}}));
+    ASSERT_TRUE(f.builder.plugin(Plugin{name,
+                                        [&log, name](App&) {
+                                          log.push_back(name);
+                                          return Status{};
+                                        },
+                                        {},
+                                        {},
+                                        {}}));
   }
-  f.builder.setup([&](App&) { log.push_back("setup step"); return Status{}; });
+  f.builder.setup([&](App&) {
+    log.push_back("setup step");
+    return Status{};
+  });
   auto app = std::move(f.builder).build(AppContext{});
   ASSERT_TRUE(app);
   EXPECT_THAT(log, ElementsAre("first", "second", "third"));
@@ -65,7 +75,14 @@ TEST(AppCore, AFailingPluginSetUpFailsTheBuild) {
   Fixture f;
   bool later_ran = false;
   ASSERT_TRUE(f.builder.plugin(Plugin{"broken", [](App&) { return Status(make_error("no luck")); }, {}, {}, {}}));
-  ASSERT_TRUE(f.builder.plugin(Plugin{"later", [&](App&) { later_ran = true; return Status{}; }, {}, {}, {}}));
+  ASSERT_TRUE(f.builder.plugin(Plugin{"later",
+                                      [&](App&) {
+                                        later_ran = true;
+                                        return Status{};
+                                      },
+                                      {},
+                                      {},
+                                      {}}));
   auto app = std::move(f.builder).build(AppContext{});
   ASSERT_FALSE(app);
   EXPECT_THAT(app.error().description, ::testing::HasSubstr("no luck"));
@@ -75,7 +92,10 @@ TEST(AppCore, AFailingPluginSetUpFailsTheBuild) {
 TEST(AppCore, TheSetUpStepRunsExactlyOnceOnReady) {
   Fixture f;
   int runs = 0;
-  f.builder.setup([&](App&) { ++runs; return Status{}; });
+  f.builder.setup([&](App&) {
+    ++runs;
+    return Status{};
+  });
   auto app = std::move(f.builder).build(AppContext{});
   ASSERT_TRUE(app);
   EXPECT_EQ(runs, 0);  // nothing of the program's runs between the build and the ready event
@@ -144,16 +164,24 @@ TEST(AppCore, APluginSetUpManagesStateThatLaterPluginsAndTheAppSee) {
   ASSERT_TRUE(f.builder.manage<Counter>(Counter{1}));
   std::optional<Status> second_counter, own_again;
   int seen_by_later = 0;
-  ASSERT_TRUE(f.builder.plugin(Plugin{"keeper", [&](App& app) {
-    second_counter = app.manage<Counter>(Counter{2});  // the builder's value stays
-    if (Status s = app.manage<std::string>("kept"); !s) return s;
-    own_again = app.manage<std::string>("again");
-    return Status{};
-  }, {}, {}, {}}));
-  ASSERT_TRUE(f.builder.plugin(Plugin{"reader", [&](App& app) {
-    seen_by_later = app.state<std::string>() ? 1 : -1;
-    return Status{};
-  }, {}, {}, {}}));
+  ASSERT_TRUE(f.builder.plugin(Plugin{"keeper",
+                                      [&](App& app) {
+                                        second_counter = app.manage<Counter>(Counter{2});  // the builder's value stays
+                                        if (Status s = app.manage<std::string>("kept"); !s) return s;
+                                        own_again = app.manage<std::string>("again");
+                                        return Status{};
+                                      },
+                                      {},
+                                      {},
+                                      {}}));
+  ASSERT_TRUE(f.builder.plugin(Plugin{"reader",
+                                      [&](App& app) {
+                                        seen_by_later = app.state<std::string>() ? 1 : -1;
+                                        return Status{};
+                                      },
+                                      {},
+                                      {},
+                                      {}}));
   auto app = std::move(f.builder).build(AppContext{});
   ASSERT_TRUE(app);
   ASSERT_TRUE(second_counter && own_again);
@@ -170,14 +198,28 @@ TEST(AppCore, ASetUpThatEndsTheProcessStopsTheBuildThere) {
   Fixture f;
   bool later_ran = false, step_ran = false;
   std::optional<App> kept;  // the failed build lets go of the application, and with it the mock
-  ASSERT_TRUE(f.builder.plugin(Plugin{"ender", [&](App& app) {
-    kept = app;
-    app.cleanup_before_exit();
-    app.end_process(0);  // the mock's end_process returns; a real one never does
+  ASSERT_TRUE(f.builder.plugin(Plugin{"ender",
+                                      [&](App& app) {
+                                        kept = app;
+                                        app.cleanup_before_exit();
+                                        app.end_process(0);  // the mock's end_process returns; a real one never does
+                                        return Status{};
+                                      },
+                                      {},
+                                      {},
+                                      {}}));
+  ASSERT_TRUE(f.builder.plugin(Plugin{"later",
+                                      [&](App&) {
+                                        later_ran = true;
+                                        return Status{};
+                                      },
+                                      {},
+                                      {},
+                                      {}}));
+  f.builder.setup([&](App&) {
+    step_ran = true;
     return Status{};
-  }, {}, {}, {}}));
-  ASSERT_TRUE(f.builder.plugin(Plugin{"later", [&](App&) { later_ran = true; return Status{}; }, {}, {}, {}}));
-  f.builder.setup([&](App&) { step_ran = true; return Status{}; });
+  });
   auto app = std::move(f.builder).build(AppContext{});
   ASSERT_FALSE(app);
   EXPECT_EQ(app.error().description, kProcessEndedDuringBuild);
@@ -196,7 +238,8 @@ TEST(AppCore, ErrorsSayWhatKindOfFailureTheyAre) {
   EXPECT_EQ(f.builder.manage<Counter>(Counter{2}).error().kind, ErrorKind::AlreadyExists);
 
   // A plugin's failure keeps its kind through the build's report.
-  ASSERT_TRUE(f.builder.plugin(Plugin{"broken", [](App&) { return Status(make_error(ErrorKind::System, "no luck")); }, {}, {}, {}}));
+  ASSERT_TRUE(f.builder.plugin(
+      Plugin{"broken", [](App&) { return Status(make_error(ErrorKind::System, "no luck")); }, {}, {}, {}}));
   auto app = std::move(f.builder).build(AppContext{});
   ASSERT_FALSE(app);
   EXPECT_EQ(app.error().kind, ErrorKind::System);
@@ -205,11 +248,15 @@ TEST(AppCore, ErrorsSayWhatKindOfFailureTheyAre) {
 TEST(AppCore, ABuildEndedByAPluginIsOfKindProcessEnded) {
   Fixture f;
   std::optional<App> kept;
-  ASSERT_TRUE(f.builder.plugin(Plugin{"ender", [&](App& app) {
-    kept = app;
-    app.end_process(0);
-    return Status{};
-  }, {}, {}, {}}));
+  ASSERT_TRUE(f.builder.plugin(Plugin{"ender",
+                                      [&](App& app) {
+                                        kept = app;
+                                        app.end_process(0);
+                                        return Status{};
+                                      },
+                                      {},
+                                      {},
+                                      {}}));
   auto app = std::move(f.builder).build(AppContext{});
   ASSERT_FALSE(app);
   EXPECT_EQ(app.error().kind, ErrorKind::ProcessEnded);

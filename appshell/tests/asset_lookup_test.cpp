@@ -1,5 +1,5 @@
-#include <appshell/assets.hpp>
 #include <gtest/gtest.h>
+#include <appshell/assets.hpp>
 
 #include <set>
 #include <string>
@@ -80,11 +80,10 @@ TEST(AssetLookup, AbsentKeys) {
     const std::string candidate = "/x" + std::to_string(i);
     if (appshell::asset_hash::slot(candidate, 0, f.layout.displacements, 3) == html_slot) collider = candidate;
   }
-  for (const std::string_view key : {std::string_view("/missing.html"), std::string_view("/Overlay.html"),
-                                     std::string_view("/OVERLAY.HTML"), std::string_view("overlay.html"),
-                                     std::string_view("/overlay.htm"), std::string_view("/overlay.html/"),
-                                     std::string_view("/overlay.html\0", 14), std::string_view(""),
-                                     std::string_view(collider)}) {
+  for (const std::string_view key :
+       {std::string_view("/missing.html"), std::string_view("/Overlay.html"), std::string_view("/OVERLAY.HTML"),
+        std::string_view("overlay.html"), std::string_view("/overlay.htm"), std::string_view("/overlay.html/"),
+        std::string_view("/overlay.html\0", 14), std::string_view(""), std::string_view(collider)}) {
     EXPECT_EQ(f.table.entries.find(key), nullptr) << key;
     EXPECT_EQ(ops().get_asset(f.table, key), std::nullopt) << key;
   }
@@ -112,7 +111,8 @@ TEST(AssetLookup, StreamsThatDoNotDecodeAreAbsent) {
   const Bytes page = stored("<p>page</p>");
   std::vector<Bytes> broken = {{}, {0xff, 0xff, 0xff, 0xff}, Bytes(64, 0xff)};
   for (const Bytes& good : {css, page}) {
-    for (std::size_t n = 0; n < good.size(); ++n) broken.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+    for (std::size_t n = 0; n < good.size(); ++n)
+      broken.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
     Bytes trailing = good;
     trailing.push_back(0);
     broken.push_back(trailing);

@@ -1,5 +1,5 @@
-#include <appshell/asset_protocol.hpp>
 #include <gtest/gtest.h>
+#include <appshell/asset_protocol.hpp>
 
 #include <map>
 #include <string>
@@ -28,8 +28,8 @@ std::vector<appshell::ScriptSourceHash> fake_script_hashes_for(const appshell::A
 }
 
 const appshell::AssetOperations kFakeOperations{
-    [](const appshell::AssetTable&) {}, fake_get_asset, [](const appshell::AssetTable&) { return std::span<const appshell::AssetEntry>{}; },
-    fake_script_hashes_for};
+    [](const appshell::AssetTable&) {}, fake_get_asset,
+    [](const appshell::AssetTable&) { return std::span<const appshell::AssetEntry>{}; }, fake_script_hashes_for};
 
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 const Bytes kPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
@@ -56,39 +56,39 @@ TEST_F(AssetProtocol, ResolvesRequestsToFilesOfTheTable) {
   };
   const Case cases[] = {
       {"/overlay.html", "/overlay.html"},
-      {"/overlay.html/", "/overlay.html"},       // one more "/" is removed
-      {"/overlay%2Ehtml", "/overlay.html"},      // a percent-encoded "."
+      {"/overlay.html/", "/overlay.html"},   // one more "/" is removed
+      {"/overlay%2Ehtml", "/overlay.html"},  // a percent-encoded "."
       {"/overlay%2ehtml", "/overlay.html"},
       {"/%6Fverlay.js", "/overlay.js"},
-      {"/overlay", "/overlay.html"},             // no ".html": the first fallback
-      {"/docs", "/docs/index.html"},             // the second fallback
+      {"/overlay", "/overlay.html"},  // no ".html": the first fallback
+      {"/docs", "/docs/index.html"},  // the second fallback
       {"/docs/", "/docs/index.html"},
       {"/glass.css", "/glass.css"},
       {"/avatar-round.png", "/avatar-round.png"},
-      {"overlay.html", "/overlay.html"},         // no leading "/" to remove
+      {"overlay.html", "/overlay.html"},          // no leading "/" to remove
       {"/docs\\index.html", "/docs/index.html"},  // "\" separates components too
       {"/docs%5Cindex.html", "/docs/index.html"},
       {"/docs%2Findex.html", "/docs/index.html"},
-      {"", nullptr},                              // "index.html", which the table does not hold
+      {"", nullptr},  // "index.html", which the table does not hold
       {"/", nullptr},
       {"/index.html", nullptr},
-      {"/overlay.html//", nullptr},              // only one trailing "/" is removed
-      {"//overlay.html", nullptr},               // only one leading "/" is removed
-      {"/docs//index.html", nullptr},            // empty components are kept
+      {"/overlay.html//", nullptr},    // only one trailing "/" is removed
+      {"//overlay.html", nullptr},     // only one leading "/" is removed
+      {"/docs//index.html", nullptr},  // empty components are kept
       {"/./overlay.html", nullptr},
-      {"/docs/../overlay.html", nullptr},        // ".." is a name like any other here
+      {"/docs/../overlay.html", nullptr},  // ".." is a name like any other here
       {"/../overlay.html", nullptr},
       {"/%2e%2e/%2e%2e/etc/passwd", nullptr},
       {"/..\\..\\windows\\win.ini", nullptr},
-      {"/Overlay.html", nullptr},                // letter case counts
+      {"/Overlay.html", nullptr},  // letter case counts
       {"/OVERLAY.HTML", nullptr},
       {"/missing.css", nullptr},
-      {"/overlay.html%", nullptr},               // "%" at the end stays "%"
+      {"/overlay.html%", nullptr},  // "%" at the end stays "%"
       {"/overlay%zz.html", nullptr},
-      {"/overlay.html%00", nullptr},             // NUL bytes, encoded and raw
+      {"/overlay.html%00", nullptr},  // NUL bytes, encoded and raw
       {std::string("/overlay.html\0", 14), nullptr},
       {std::string("/over\0lay.html", 14), nullptr},
-      {"/%C0%AFoverlay.html", nullptr},          // invalid UTF-8, replaced
+      {"/%C0%AFoverlay.html", nullptr},  // invalid UTF-8, replaced
       {"/" + std::string(100000, 'a'), nullptr},
       {"/" + std::string(50000, '/'), nullptr},
       {std::string(30000, '%'), nullptr},
@@ -131,13 +131,15 @@ TEST_F(AssetProtocol, TriesTheFallbacksInOrderAndStopsAtTheFirstFound) {
 
 TEST_F(AssetProtocol, InvalidUtf8IsReplacedBeforeTheLookup) {
   EXPECT_EQ(appshell::resolve_asset_request("/a%FFb", assets), std::nullopt);
-  EXPECT_EQ(g_asked.front(), "/a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(g_asked.front(),
+            "/a\xEF\xBF\xBD"
+            "b");
 }
 
 TEST_F(AssetProtocol, ContentTypeFromThePngSignatureElseTheExtension) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/overlay.html", "text/html"},  {"/overlay.js", "text/javascript"},   {"/glass.css", "text/css"},
-      {"/avatar-round.png", "image/png"}, {"/picture.js", "image/png"},        // the bytes decide first
+      {"/overlay.html", "text/html"},         {"/overlay.js", "text/javascript"}, {"/glass.css", "text/css"},
+      {"/avatar-round.png", "image/png"},     {"/picture.js", "image/png"},  // the bytes decide first
       {"/notes", "application/octet-stream"},
   };
   for (const auto& [path, type] : cases) {

@@ -21,7 +21,8 @@ using ::testing::IsEmpty;
 
 constexpr std::string_view kLocalPage = "http://appshell.localhost/page.html";
 
-std::string message(std::string_view cmd, std::string_view payload, std::uint32_t callback = 10, std::uint32_t error = 11) {
+std::string message(std::string_view cmd, std::string_view payload, std::uint32_t callback = 10,
+                    std::uint32_t error = 11) {
   return R"({"cmd":")" + std::string(cmd) + R"(","callback":)" + std::to_string(callback) + R"(,"error":)" +
          std::to_string(error) + R"(,"payload":)" + std::string(payload) + "}";
 }
@@ -61,8 +62,10 @@ struct Boundary {
       const std::string& cmd = invoke.command;
       if (cmd != "confirm_shutdown" && cmd != "cancel_shutdown" && cmd != "later") return false;
       calls.push_back({invoke.webview.label(), cmd, invoke.payload});
-      if (cmd == "later") held.push_back(invoke.resolver);
-      else invoke.resolver.resolve(nullptr);
+      if (cmd == "later")
+        held.push_back(invoke.resolver);
+      else
+        invoke.resolver.resolve(nullptr);
       return true;
     });
     builder.setup([](App& a) {
@@ -95,7 +98,8 @@ struct Boundary {
     for (const auto& [label, window] : mock->windows()) {
       auto it = before.scripts.find(label);
       const std::size_t from = it == before.scripts.end() ? 0 : it->second.size();
-      if (window.evaluated.size() > from) added[label].assign(window.evaluated.begin() + static_cast<std::ptrdiff_t>(from), window.evaluated.end());
+      if (window.evaluated.size() > from)
+        added[label].assign(window.evaluated.begin() + static_cast<std::ptrdiff_t>(from), window.evaluated.end());
     }
     return added;
   }
@@ -156,7 +160,8 @@ TEST(PageBoundary, EveryValidFixtureIsAnsweredOnceInTheCallersPageAlone) {
 TEST(PageBoundary, TheRecordedListenCallRegistersThePageAndEventsReachItThere) {
   Boundary b;
   const auto before = b.seen();
-  b.mock->page_message("main", kLocalPage, read_file(std::filesystem::path(APPSHELL_IPC_FIXTURES) / "valid-listen-call.json"));
+  b.mock->page_message("main", kLocalPage,
+                       read_file(std::filesystem::path(APPSHELL_IPC_FIXTURES) / "valid-listen-call.json"));
   ASSERT_TRUE(b.app->emit("start-countdown", Json::parse(R"({"seconds":60})")));
   EXPECT_THAT(b.new_scripts(before).at("main"),
               ElementsAre(answer(2, "1"), answer(1, R"({"event":"start-countdown","id":1,"payload":{"seconds":60}})")));
@@ -179,7 +184,7 @@ TEST(PageBoundary, MalformedMessagesAreDroppedWithNothingChanged) {
       {"a lone surrogate escape in the payload", message("confirm_shutdown", R"({"a":"\udc00"})")},
       {"deep nesting for the program", message("confirm_shutdown", deep + std::string(100000, ']'))},
       {"deep nesting for a plugin", message("plugin:event|listen", R"({"event":"start-countdown","handler":5,"x":)" +
-                                                                      deep + std::string(100000, ']') + "}")},
+                                                                       deep + std::string(100000, ']') + "}")},
       {"deep nesting left open", message("confirm_shutdown", deep)},
       {"the ids given as text", R"({"cmd":"confirm_shutdown","callback":"10","error":"11"})"},
       {"a payload but no ids", R"({"cmd":"confirm_shutdown","payload":{}})"},
@@ -252,13 +257,17 @@ TEST(PageBoundary, RefusedCallsAreAnsweredWithTheirErrorInTheCallersPageAlone) {
       // Listening with bad fields.
       {"main", std::string(kLocalPage), "plugin:event|listen", "{}", "invalid or missing event name"},
       {"main", std::string(kLocalPage), "plugin:event|listen", "null", "invalid or missing event name"},
-      {"main", std::string(kLocalPage), "plugin:event|listen", R"(["start-countdown",5])", "invalid or missing event name"},
+      {"main", std::string(kLocalPage), "plugin:event|listen", R"(["start-countdown",5])",
+       "invalid or missing event name"},
       {"main", std::string(kLocalPage), "plugin:event|listen", R"("start-countdown")", "invalid or missing event name"},
-      {"main", std::string(kLocalPage), "plugin:event|listen", R"({"event":"","handler":5})", "invalid or missing event name"},
+      {"main", std::string(kLocalPage), "plugin:event|listen", R"({"event":"","handler":5})",
+       "invalid or missing event name"},
       {"main", std::string(kLocalPage), "plugin:event|listen", R"({"event":"start countdown","handler":5})",
        "invalid or missing event name"},
-      {"main", std::string(kLocalPage), "plugin:event|listen", R"({"event":5,"handler":5})", "invalid or missing event name"},
-      {"main", std::string(kLocalPage), "plugin:event|listen", R"({"event":"start-countdown"})", "invalid or missing handler"},
+      {"main", std::string(kLocalPage), "plugin:event|listen", R"({"event":5,"handler":5})",
+       "invalid or missing event name"},
+      {"main", std::string(kLocalPage), "plugin:event|listen", R"({"event":"start-countdown"})",
+       "invalid or missing handler"},
       {"main", std::string(kLocalPage), "plugin:event|listen", R"({"event":"start-countdown","handler":"5"})",
        "invalid or missing handler"},
       {"main", std::string(kLocalPage), "plugin:event|listen", R"({"event":"start-countdown","handler":-5})",
@@ -285,9 +294,9 @@ TEST(PageBoundary, RefusedCallsAreAnsweredWithTheirErrorInTheCallersPageAlone) {
 }
 
 TEST(PageBoundary, OddPluginKeysThatTheAccessListLetsThroughAreNotFound) {
-  const std::vector<std::string> keys = {"plugin:",           "plugin:|",         "plugin:event",  "plugin:event|",
-                                         "plugin:event|nosuch", "plugin:nosuch|x", "plugin:|listen", "plugin:window|close",
-                                         "plugin:event|listen|x"};
+  const std::vector<std::string> keys = {
+      "plugin:",         "plugin:|",       "plugin:event",        "plugin:event|",        "plugin:event|nosuch",
+      "plugin:nosuch|x", "plugin:|listen", "plugin:window|close", "plugin:event|listen|x"};
   Boundary b(keys);
   for (const std::string& key : keys) {
     SCOPED_TRACE(key);
@@ -316,9 +325,9 @@ TEST(PageBoundary, AnAnswerGoesToTheCallerOnlyEvenWhenAnotherPageUsedTheSameIds)
   b.held[1].resolve("again");  // a call is answered at most once
   b.held[2].resolve("third");
   b.held[0].resolve("first");
-  EXPECT_EQ(b.new_scripts(before), (std::map<std::string, std::vector<std::string>>{
-                                       {"main", {answer(1, R"("third")"), answer(1, R"("first")")}},
-                                       {"other", {answer(2, R"("second")")}}}));
+  EXPECT_EQ(b.new_scripts(before),
+            (std::map<std::string, std::vector<std::string>>{
+                {"main", {answer(1, R"("third")"), answer(1, R"("first")")}}, {"other", {answer(2, R"("second")")}}}));
 }
 
 TEST(PageBoundary, AnAnswerForAClosedPageGoesNowhere) {
@@ -348,9 +357,9 @@ TEST(PageBoundary, ANewDocumentGetsNoListenerAndNoAnswerOfTheOldOne) {
   b.held[0].resolve("for the other window");
   b.held[2].resolve("for the new document");
   ASSERT_TRUE(b.app->emit("start-countdown", "shutdown"));
-  EXPECT_EQ(b.new_scripts(before), (std::map<std::string, std::vector<std::string>>{
-                                       {"main", {answer(3, R"("for the new document")")}},
-                                       {"other", {answer(3, R"("for the other window")")}}}))
+  EXPECT_EQ(b.new_scripts(before),
+            (std::map<std::string, std::vector<std::string>>{{"main", {answer(3, R"("for the new document")")}},
+                                                             {"other", {answer(3, R"("for the other window")")}}}))
       << "the old document's listener and answer are gone; the other window keeps its own";
 
   b.mock->page_message("main", kLocalPage, listen);

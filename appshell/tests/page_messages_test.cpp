@@ -103,7 +103,8 @@ TEST(PageMessages, TextsTheFixturesDoNotCoverAreDroppedOrReadAsTheFormatSays) {
       // The message's object is the first level: 127 more are the most it may hold.
       {"127 levels inside the object", call_with_payload(nested_arrays(127)), true},
       {"128 levels inside the object", call_with_payload(nested_arrays(128)), false},
-      {"deep nesting inside an ignored field", R"({"cmd":"a","callback":1,"error":2,"x":)" + nested_arrays(200) + "}", false},
+      {"deep nesting inside an ignored field", R"({"cmd":"a","callback":1,"error":2,"x":)" + nested_arrays(200) + "}",
+       false},
       {"100000 unclosed brackets", call_with_payload(std::string(100000, '[')), false},
       {"100000 nested objects", call_with_payload([] {
          std::string s;
@@ -157,8 +158,9 @@ TEST(PageMessages, AnswerScriptsHaveTheExactText) {
 TEST(PageMessages, EventScriptsHaveTheExactText) {
   EXPECT_EQ(event_script(12, "start-countdown", 3, Json::parse(R"({"seconds":60})")),
             R"(window.__APPSHELL_IPC__.runCallback(12, {"event":"start-countdown","id":3,"payload":{"seconds":60}}))");
-  EXPECT_EQ(event_script(4294967295u, "a/b:c_d-1", 18446744073709551615u, nullptr),
-            R"(window.__APPSHELL_IPC__.runCallback(4294967295, {"event":"a/b:c_d-1","id":18446744073709551615,"payload":null}))");
+  EXPECT_EQ(
+      event_script(4294967295u, "a/b:c_d-1", 18446744073709551615u, nullptr),
+      R"(window.__APPSHELL_IPC__.runCallback(4294967295, {"event":"a/b:c_d-1","id":18446744073709551615,"payload":null}))");
 }
 
 TEST(PageMessages, EventNamesTakeOnlyTheirCharacters) {

@@ -15,7 +15,8 @@ class Resolver {
 
   appshell::Status grant(std::string_view reference, int depth = 0) {
     const auto colon = reference.rfind(':');
-    if (colon == std::string_view::npos) return appshell::make_error("permission without a manifest: " + std::string(reference));
+    if (colon == std::string_view::npos)
+      return appshell::make_error("permission without a manifest: " + std::string(reference));
     return grant(reference.substr(0, colon), reference.substr(colon + 1), depth);
   }
 
@@ -37,13 +38,14 @@ class Resolver {
     }
     if (group) {
       for (const std::string& member : group->members) {
-        const appshell::Status s = member.find(':') == std::string::npos ? grant(manifest_key, member, depth + 1)
-                                                                         : grant(member, depth + 1);
+        const appshell::Status s =
+            member.find(':') == std::string::npos ? grant(manifest_key, member, depth + 1) : grant(member, depth + 1);
         if (!s) return s;
       }
       return {};
     }
-    if (auto rule = m.rules.find(std::string(identifier)); rule != m.rules.end()) return apply(manifest_key, rule->second);
+    if (auto rule = m.rules.find(std::string(identifier)); rule != m.rules.end())
+      return apply(manifest_key, rule->second);
     return appshell::make_error("unknown permission " + reference);
   }
 
@@ -61,7 +63,8 @@ class Resolver {
     }
     if (rule.allowed_scope || rule.denied_scope) {
       appshell::Scope& scope = resolved_.global_scopes[std::string(plugin)];
-      if (rule.allowed_scope) scope.allow.insert(scope.allow.end(), rule.allowed_scope->begin(), rule.allowed_scope->end());
+      if (rule.allowed_scope)
+        scope.allow.insert(scope.allow.end(), rule.allowed_scope->begin(), rule.allowed_scope->end());
       if (rule.denied_scope) scope.deny.insert(scope.deny.end(), rule.denied_scope->begin(), rule.denied_scope->end());
     }
     return {};
@@ -72,7 +75,8 @@ class Resolver {
     appshell::AccessGrant grant;
     for (std::string_view window : capability_.windows) {
       auto pattern = appshell::WildcardPattern::parse(window);
-      if (!pattern) return appshell::make_error("window pattern of the page's permissions: " + pattern.error().description);
+      if (!pattern)
+        return appshell::make_error("window pattern of the page's permissions: " + pattern.error().description);
       grant.windows.push_back(std::move(pattern.value()));
     }
     return grant;

@@ -4,9 +4,7 @@
 
 namespace quenloft {
 
-Capability overlay_capability() {
-  return {{"overlay-main"}, {"core:default", "opener:default", "core:event:default"}};
-}
+Capability overlay_capability() { return {{"overlay-main"}, {"core:default", "opener:default", "core:event:default"}}; }
 
 appshell::Result<appshell::AccessList> build_page_permission_set() {
   appshell::ManifestMap manifests = build_permission_manifests();

@@ -1,8 +1,8 @@
 // The program's own embedded table, generated from the front-end folder at build time,
 // against the files of that folder.
 
-#include <appshell/assets.hpp>
 #include <gtest/gtest.h>
+#include <appshell/assets.hpp>
 
 #include <windows.h>
 #include <bcrypt.h>
@@ -34,7 +34,8 @@ Bytes read_file(const fs::path& path) {
 std::string windows_script_hash(const Bytes& bytes) {
   BCRYPT_ALG_HANDLE algorithm = nullptr;
   if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0) return "no SHA-256";
-  std::unique_ptr<void, void (*)(void*)> algorithm_owner(algorithm, [](void* a) { BCryptCloseAlgorithmProvider(a, 0); });
+  std::unique_ptr<void, void (*)(void*)> algorithm_owner(algorithm,
+                                                         [](void* a) { BCryptCloseAlgorithmProvider(a, 0); });
   BCRYPT_HASH_HANDLE hash = nullptr;
   if (BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0) != 0) return "no hash object";
   std::unique_ptr<void, void (*)(void*)> hash_owner(hash, [](void* h) { BCryptDestroyHash(h); });
@@ -75,7 +76,8 @@ TEST(EmbeddedAssetTable, HoldsThePagesFourFilesDecodedExactly) {
   ASSERT_LT(picture.size(), std::size_t{1} << 20);
   const std::size_t header = picture.size() <= 65536 ? 3 : 4;
   ASSERT_EQ(png->compressed.size(), header + picture.size() + 1);
-  EXPECT_TRUE(std::equal(picture.begin(), picture.end(), png->compressed.begin() + static_cast<std::ptrdiff_t>(header)));
+  EXPECT_TRUE(
+      std::equal(picture.begin(), picture.end(), png->compressed.begin() + static_cast<std::ptrdiff_t>(header)));
   for (const char* key : {"/glass.css", "/overlay.html", "/overlay.js"}) {
     EXPECT_LT(table.entries.find(key)->compressed.size(), read_file(kFolder / (key + 1)).size()) << key;
   }

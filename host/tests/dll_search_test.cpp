@@ -2,8 +2,8 @@
 // beside the program (planted.dll beside this test) is found by name before it, and no longer
 // after it. Each side runs in a child process, since the step holds for the process.
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>

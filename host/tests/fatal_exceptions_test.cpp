@@ -3,8 +3,8 @@
 // thread) ends the process with its report and exit code 101, never through std::terminate.
 // Each case runs in a child process: the end it checks is the child's.
 
-#include <gmock/gmock.h>
 #include <windows.h>
+#include <gmock/gmock.h>
 
 #include <stdexcept>
 #include <string>

@@ -3,8 +3,8 @@
 // commands and Esc, checked step by step against a model of what may happen. A fixed seed
 // keeps every run the same; a failure prints the sequence that led to it.
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <random>
 #include <sstream>
@@ -34,18 +34,30 @@ enum class Step {
 
 const char* name(Step step) {
   switch (step) {
-    case Step::TrayClick: return "tray click";
-    case Step::MenuRestart: return "menu Restart";
-    case Step::SecondLaunch: return "second launch";
-    case Step::TriggerOverlay: return "trigger_overlay";
-    case Step::Cancel: return "cancel_shutdown";
-    case Step::Esc: return "Esc";
-    case Step::ConfirmShutdown: return "confirm_shutdown";
-    case Step::ConfirmRestart: return "confirm_restart";
-    case Step::ConfirmHibernate: return "confirm_hibernate";
-    case Step::CloseWindows: return "close_all_open_windows";
-    case Step::FreeSpace: return "free_up_space";
-    case Step::NextPowerStartFails: return "(next power start fails)";
+    case Step::TrayClick:
+      return "tray click";
+    case Step::MenuRestart:
+      return "menu Restart";
+    case Step::SecondLaunch:
+      return "second launch";
+    case Step::TriggerOverlay:
+      return "trigger_overlay";
+    case Step::Cancel:
+      return "cancel_shutdown";
+    case Step::Esc:
+      return "Esc";
+    case Step::ConfirmShutdown:
+      return "confirm_shutdown";
+    case Step::ConfirmRestart:
+      return "confirm_restart";
+    case Step::ConfirmHibernate:
+      return "confirm_hibernate";
+    case Step::CloseWindows:
+      return "close_all_open_windows";
+    case Step::FreeSpace:
+      return "free_up_space";
+    case Step::NextPowerStartFails:
+      return "(next power start fails)";
   }
   return "?";
 }

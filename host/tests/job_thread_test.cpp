@@ -3,8 +3,8 @@
 
 #include "lib/job_thread.hpp"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>

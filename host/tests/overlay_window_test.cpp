@@ -98,14 +98,17 @@ TEST(OverlayWindow, MonitorChoiceAndGeometry) {
   const auto right = monitor(2560, 0, 1920, 1200, 1.25);
 
   const std::vector<MonitorCase> table = {
-      {"2560 x 1440 at 1.5 gives unrounded logical units",
-       [&](MockRuntime& m) { m.set_monitors(wide, {wide}); },
+      {"2560 x 1440 at 1.5 gives unrounded logical units", [&](MockRuntime& m) { m.set_monitors(wide, {wide}); },
        Geometry{{0.0, 0.0}, {2560.0 / 1.5, 1440.0 / 1.5}, wide}},
       {"the primary monitor wins over the first of the list",
-       [&](MockRuntime& m) { m.set_monitors(wide, {left, wide}); },
+       [&](MockRuntime& m) {
+         m.set_monitors(wide, {left, wide});
+       },
        Geometry{{0.0, 0.0}, {2560.0 / 1.5, 1440.0 / 1.5}, wide}},
       {"no primary: the first of the list, left of the main one",
-       [&](MockRuntime& m) { m.set_monitors(std::nullopt, {left, wide}); },
+       [&](MockRuntime& m) {
+         m.set_monitors(std::nullopt, {left, wide});
+       },
        Geometry{{-1920.0, 0.0}, {1920.0, 1080.0}, left}},
       {"a failing primary query: the first of the list, its position scaled too",
        [&](MockRuntime& m) {
@@ -186,7 +189,7 @@ TEST(OverlayWindow, WindowSettingsPageScriptsAndServedPage) {
 
   namespace scripts = appshell::page_scripts;
   EXPECT_THAT(spec.init_scripts, ::testing::ElementsAre(scripts::page_interface(), scripts::autostart(),
-                                                         scripts::opener(), scripts::link_click()))
+                                                        scripts::opener(), scripts::link_click()))
       << "the description's scripts in their order, then the link opener's";
 
   EXPECT_THAT(p.overlay()->navigations, ::testing::ElementsAre(spec.url));

@@ -47,9 +47,9 @@ std::vector<std::string> commands_of(const appshell::PermissionManifest& m) {
 TEST(PermissionManifests, TwelveManifestsWithTheirRuleCountsAndOneDefaultGroupEach) {
   const appshell::ManifestMap manifests = build_permission_manifests();
   const std::vector<std::pair<std::string, size_t>> expected = {
-      {"autostart", 6},  {"core", 0},       {"core:app", 30},       {"core:event", 8},
-      {"core:image", 10}, {"core:menu", 44}, {"core:path", 16},      {"core:resources", 2},
-      {"core:tray", 24}, {"core:webview", 36}, {"core:window", 156}, {"opener", 7}};
+      {"autostart", 6},   {"core", 0},          {"core:app", 30},     {"core:event", 8},
+      {"core:image", 10}, {"core:menu", 44},    {"core:path", 16},    {"core:resources", 2},
+      {"core:tray", 24},  {"core:webview", 36}, {"core:window", 156}, {"opener", 7}};
   std::vector<std::pair<std::string, size_t>> actual;
   size_t rules = 0;
   for (const auto& [key, m] : manifests) {
@@ -110,8 +110,8 @@ TEST(PermissionManifests, DefaultGroupsNameAllowRulesOfTheirOwnManifestOrOtherDe
 
   // Of the commands each manifest knows, how many its default group allows.
   const std::map<std::string, std::pair<size_t, size_t>> coverage = {
-      {"autostart", {3, 3}}, {"core:app", {8, 15}},  {"core:event", {4, 4}},     {"core:image", {5, 5}},
-      {"core:menu", {22, 22}}, {"core:path", {8, 8}}, {"core:resources", {1, 1}}, {"core:tray", {12, 12}},
+      {"autostart", {3, 3}},     {"core:app", {8, 15}},     {"core:event", {4, 4}},     {"core:image", {5, 5}},
+      {"core:menu", {22, 22}},   {"core:path", {8, 8}},     {"core:resources", {1, 1}}, {"core:tray", {12, 12}},
       {"core:webview", {4, 18}}, {"core:window", {28, 78}}, {"opener", {2, 3}}};
   for (const auto& [key, m] : manifests) {
     if (key == "core") continue;
@@ -139,23 +139,42 @@ TEST(PagePermissionSet, GrantsTheOverlayWindowExactlyTheDefaultCommandsForLocalP
       {"event", {"emit", "emit_to", "listen", "unlisten"}},
       {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
       {"menu",
-       {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new", "popup", "prepend",
-        "remove", "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp",
-        "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon", "set_text",
+       {"append",
+        "create_default",
+        "get",
+        "insert",
+        "is_checked",
+        "is_enabled",
+        "items",
+        "new",
+        "popup",
+        "prepend",
+        "remove",
+        "remove_at",
+        "set_accelerator",
+        "set_as_app_menu",
+        "set_as_help_menu_for_nsapp",
+        "set_as_window_menu",
+        "set_as_windows_menu_for_nsapp",
+        "set_checked",
+        "set_enabled",
+        "set_icon",
+        "set_text",
         "text"}},
       {"opener", {"open_url", "reveal_item_in_dir"}},
       {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
       {"resources", {"close"}},
       {"tray",
-       {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_icon_with_as_template",
-        "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
+       {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_icon_with_as_template", "set_menu",
+        "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
       {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
-      {"window",
-       {"activity_name", "available_monitors", "current_monitor", "cursor_position", "get_all_windows",
-        "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable",
-        "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable", "is_maximized",
-        "is_minimizable", "is_minimized", "is_resizable", "is_visible", "monitor_from_point", "outer_position",
-        "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "theme", "title"}},
+      {"window", {"activity_name",      "available_monitors", "current_monitor", "cursor_position",
+                  "get_all_windows",    "inner_position",     "inner_size",      "internal_toggle_maximize",
+                  "is_always_on_top",   "is_closable",        "is_decorated",    "is_enabled",
+                  "is_focused",         "is_fullscreen",      "is_maximizable",  "is_maximized",
+                  "is_minimizable",     "is_minimized",       "is_resizable",    "is_visible",
+                  "monitor_from_point", "outer_position",     "outer_size",      "primary_monitor",
+                  "scale_factor",       "scene_identifier",   "theme",           "title"}},
   };
   std::vector<std::string> expected_keys;
   for (const auto& [plugin, commands] : by_plugin) {
@@ -227,8 +246,9 @@ TEST(PagePermissionSet, WindowLabelMustMatchWholeAndInCaseAndThePageBeLocal) {
     size_t admitting;  // 0: refused
   };
   const std::vector<Row> table = {
-      {"overlay-main", true, 2}, {"overlay-mainx", true, 0}, {"overlay-mai", true, 0}, {"Overlay-main", true, 0},
-      {"overlay-maiN", true, 0}, {"", true, 0},              {"overlay-main", false, 0},
+      {"overlay-main", true, 2},  {"overlay-mainx", true, 0}, {"overlay-mai", true, 0},
+      {"Overlay-main", true, 0},  {"overlay-maiN", true, 0},  {"", true, 0},
+      {"overlay-main", false, 0},
   };
   for (const Row& row : table) {
     SCOPED_TRACE(row.window + (row.local ? " local" : " remote"));
@@ -285,7 +305,8 @@ TEST(PagePermissionSet, OwnCommandsGoStraightToTheProgramOnlyFromTheLocalPage) {
 TEST(PagePermissionSet, ChannelFetchIsLetThroughWhateverThePage) {
   Program p;
   ASSERT_FALSE(p.start());
-  for (const std::optional<std::string>& url : {std::optional<std::string>{}, std::optional<std::string>{kRemotePage}}) {
+  for (const std::optional<std::string>& url :
+       {std::optional<std::string>{}, std::optional<std::string>{kRemotePage}}) {
     SCOPED_TRACE(url.value_or("local"));
     const auto [ok, answer] = p.call("plugin:__shell|fetch_channel_data", "{}", url);
     EXPECT_NE(answer, "<no answer>");
@@ -297,14 +318,10 @@ TEST(PagePermissionSet, OpenUrlAdmitsMailTelephoneAndWebLinksOnly) {
   Program p;
   ASSERT_FALSE(p.start());
   const std::vector<std::pair<std::string, bool>> table = {
-      {"mailto:someone@example.com", true},
-      {"tel:+491234567", true},
-      {"http://example.com/", true},
-      {"https://example.com/credits?from=overlay", true},
-      {"ftp://example.com/file.txt", false},
-      {"file:///C:/Windows/win.ini", false},
-      {"HTTPS://example.com/", false},
-      {"javascript:alert(1)", false},
+      {"mailto:someone@example.com", true},  {"tel:+491234567", true},
+      {"http://example.com/", true},         {"https://example.com/credits?from=overlay", true},
+      {"ftp://example.com/file.txt", false}, {"file:///C:/Windows/win.ini", false},
+      {"HTTPS://example.com/", false},       {"javascript:alert(1)", false},
       {"https:/example.com", false},
   };
   std::vector<std::string> admitted;
@@ -324,7 +341,8 @@ TEST(PagePermissionSet, OpenUrlAdmitsMailTelephoneAndWebLinksOnly) {
 TEST(PagePermissionSet, DroppingOneOfTheTwoEventGrantsChangesNoDecision) {
   const appshell::AccessList full = permission_set();
   appshell::ResolvedAccess fewer = full.resolved();
-  for (const char* c : {"emit", "emit_to", "listen", "unlisten"}) fewer.allowed_commands.at(std::string("plugin:event|") + c).pop_back();
+  for (const char* c : {"emit", "emit_to", "listen", "unlisten"})
+    fewer.allowed_commands.at(std::string("plugin:event|") + c).pop_back();
   const appshell::AccessList single(full.manifests(), std::move(fewer));
 
   std::vector<std::string> keys = {"confirm_shutdown", "plugin:opener|open_path", "plugin:autostart|enable"};

@@ -2,8 +2,8 @@
 // The assembled program on the mock runtime: the real start-up with its real description,
 // with recorders in place of everything that would reach outside the test.
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -144,7 +144,8 @@ class Program {
     for (auto i = sent.scripts_before; i < after.size(); ++i) {
       for (auto [id, ok] : {std::pair{sent.ok_id, true}, std::pair{sent.err_id, false}}) {
         const std::string prefix = "window.__APPSHELL_IPC__.runCallback(" + std::to_string(id) + ", ";
-        if (after[i].starts_with(prefix)) return std::pair{ok, after[i].substr(prefix.size(), after[i].size() - prefix.size() - 1)};
+        if (after[i].starts_with(prefix))
+          return std::pair{ok, after[i].substr(prefix.size(), after[i].size() - prefix.size() - 1)};
       }
     }
     return std::nullopt;
@@ -179,7 +180,8 @@ class Program {
   // Registers a page listener for `event` as the page does, and returns its handler id.
   std::uint32_t listen(const std::string& event) {
     const std::uint32_t handler = next_id_++;
-    auto [ok, value] = call("plugin:event|listen", R"({"event":")" + event + R"(","handler":)" + std::to_string(handler) + "}");
+    auto [ok, value] =
+        call("plugin:event|listen", R"({"event":")" + event + R"(","handler":)" + std::to_string(handler) + "}");
     EXPECT_TRUE(ok) << value;
     return handler;
   }

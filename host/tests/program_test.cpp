@@ -105,13 +105,20 @@ struct Sequence {
 
 TEST(Program, GuardSequences) {
   const std::vector<Sequence> table = {
-      {"two confirms after one start act once", {"confirm_shutdown", "confirm_restart", "confirm_shutdown"}, {"shutdown"}},
+      {"two confirms after one start act once",
+       {"confirm_shutdown", "confirm_restart", "confirm_shutdown"},
+       {"shutdown"}},
       {"confirm after cancel acts never", {"cancel_shutdown", "confirm_shutdown", "confirm_restart"}, {}},
-      {"hibernate after cancel still hibernates, twice", {"cancel_shutdown", "confirm_hibernate", "confirm_hibernate"},
+      {"hibernate after cancel still hibernates, twice",
+       {"cancel_shutdown", "confirm_hibernate", "confirm_hibernate"},
        {"hibernate", "hibernate"}},
       {"hibernate spends the guard", {"confirm_hibernate", "confirm_shutdown"}, {"hibernate"}},
-      {"a start after a spent guard re-arms it", {"confirm_shutdown", "start", "confirm_restart"}, {"shutdown", "restart"}},
-      {"trigger_overlay re-arms like a tray click", {"cancel_shutdown", "trigger_overlay", "confirm_shutdown"}, {"shutdown"}},
+      {"a start after a spent guard re-arms it",
+       {"confirm_shutdown", "start", "confirm_restart"},
+       {"shutdown", "restart"}},
+      {"trigger_overlay re-arms like a tray click",
+       {"cancel_shutdown", "trigger_overlay", "confirm_shutdown"},
+       {"shutdown"}},
   };
   for (const Sequence& row : table) {
     SCOPED_TRACE(row.name);
@@ -212,9 +219,12 @@ TEST(Program, HibernateCancelsTheCountdownBeforeItStarts) {
     ASSERT_EQ(p.recorded.at_hibernate.size(), 1u);
     EXPECT_TRUE(p.recorded.at_hibernate[0].guard_spent);
     EXPECT_FALSE(p.recorded.at_hibernate[0].overlay_visible);
-    const std::string delivery = "window.__APPSHELL_IPC__.runCallback(" + std::to_string(cancel) + R"(, {"event":"cancel-countdown")";
+    const std::string delivery =
+        "window.__APPSHELL_IPC__.runCallback(" + std::to_string(cancel) + R"(, {"event":"cancel-countdown")";
     const auto scripts = p.scripts();
-    EXPECT_EQ(std::count_if(scripts.begin(), scripts.end(), [&](const std::string& s) { return s.starts_with(delivery); }), 1);
+    EXPECT_EQ(
+        std::count_if(scripts.begin(), scripts.end(), [&](const std::string& s) { return s.starts_with(delivery); }),
+        1);
     EXPECT_EQ(p.call("confirm_shutdown"), (std::pair<bool, std::string>{true, "null"}));
     EXPECT_THAT(p.recorded.actions, ElementsAre("hibernate")) << "the guard stays spent";
   }

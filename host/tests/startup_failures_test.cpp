@@ -1,18 +1,18 @@
 // The fatal paths of start-up, reached through its seams: each ends with exit code 101 and
 // its report; and an allocation failure, which ends the process through fail-fast.
 
-#include <gmock/gmock.h>
 #include <windows.h>
+#include <gmock/gmock.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "lib/description_thread.hpp"
-#include "lib/entry.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "config/content_security_policy.hpp"
 #include "config/default_window_icon.hpp"
+#include "lib/description_thread.hpp"
+#include "lib/entry.hpp"
 #include "program_harness.hpp"
 #include "support/child_process.hpp"
 

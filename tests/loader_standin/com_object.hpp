@@ -91,7 +91,9 @@ inline HRESULT give_string(std::wstring_view text, LPWSTR* out) {
   return S_OK;
 }
 
-inline HRESULT give_string(std::string_view utf8, LPWSTR* out) { return give_string(appshell::win32::to_wide(utf8), out); }
+inline HRESULT give_string(std::string_view utf8, LPWSTR* out) {
+  return give_string(appshell::win32::to_wide(utf8), out);
+}
 
 inline std::string take_utf8(LPCWSTR text) { return text ? appshell::win32::from_wide(text) : std::string(); }
 

@@ -4,8 +4,8 @@
 // serialised all the same); a reader thread takes the controller's lines and hands each to
 // the UI thread, where replies complete pending calls and events reach their view.
 
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <atomic>
 #include <cstdint>

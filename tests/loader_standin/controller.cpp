@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <set>
 
-
 namespace quenloft::testing {
 namespace {
 
@@ -98,11 +97,30 @@ void StandinController::receive(const std::string& line) {
   }
   // Recorded all the same; the note tells a reader of a failed test that the DLL and this
   // controller disagree about the protocol.
-  static const std::set<std::string> known = {
-      "hello", "create_environment", "create_controller", "add_script", "remove_script", "navigate",
-      "navigate_to_string", "reload", "execute_script", "add_resource_filter", "remove_resource_filter",
-      "post_web_message", "set_visible", "set_bounds", "set_scale", "set_background", "move_focus", "setting",
-      "add_handler", "remove_handler", "close", "resource_response", "navigation_decision", "new_window_decision"};
+  static const std::set<std::string> known = {"hello",
+                                              "create_environment",
+                                              "create_controller",
+                                              "add_script",
+                                              "remove_script",
+                                              "navigate",
+                                              "navigate_to_string",
+                                              "reload",
+                                              "execute_script",
+                                              "add_resource_filter",
+                                              "remove_resource_filter",
+                                              "post_web_message",
+                                              "set_visible",
+                                              "set_bounds",
+                                              "set_scale",
+                                              "set_background",
+                                              "move_focus",
+                                              "setting",
+                                              "add_handler",
+                                              "remove_handler",
+                                              "close",
+                                              "resource_response",
+                                              "navigation_decision",
+                                              "new_window_decision"};
   if (!known.count(op.value("op", ""))) std::fprintf(stderr, "stand-in controller: unknown op: %s\n", line.c_str());
   std::optional<Json> answer;
   {
@@ -173,7 +191,7 @@ bool StandinController::pump_until(const std::function<bool()>& done, std::chron
 }
 
 std::optional<StandinController::Json> StandinController::wait_for(const Predicate& want,
-                                                                    std::chrono::milliseconds timeout) {
+                                                                   std::chrono::milliseconds timeout) {
   std::optional<Json> found;
   pump_until(
       [&] {
@@ -191,7 +209,7 @@ std::optional<StandinController::Json> StandinController::wait_for(const Predica
 }
 
 std::optional<StandinController::Json> StandinController::wait_for_op(const std::string& op,
-                                                                       std::chrono::milliseconds timeout) {
+                                                                      std::chrono::milliseconds timeout) {
   return wait_for([&](const Json& o) { return o.value("op", "") == op; }, timeout);
 }
 
@@ -213,17 +231,18 @@ std::optional<StandinController::Json> StandinController::raise_and_wait(Json ev
   }
   event["request"] = request;
   send_event(std::move(event));
-  return wait_for([&](const Json& op) { return op.value("op", "") == answer_op && op.value("request", Json()) == request; });
+  return wait_for(
+      [&](const Json& op) { return op.value("op", "") == answer_op && op.value("request", Json()) == request; });
 }
 
 std::optional<StandinController::Json> StandinController::resource_request(int view, const std::string& uri,
-                                                                            const std::string& method) {
+                                                                           const std::string& method) {
   return raise_and_wait({{"event", "resource_request"}, {"view", view}, {"uri", uri}, {"method", method}},
                         "resource_response");
 }
 
 std::optional<StandinController::Json> StandinController::navigation_starting(int view, const std::string& uri,
-                                                                               bool user_initiated) {
+                                                                              bool user_initiated) {
   return raise_and_wait(
       {{"event", "navigation_starting"}, {"view", view}, {"uri", uri}, {"user_initiated", user_initiated}},
       "navigation_decision");
@@ -255,8 +274,8 @@ std::optional<std::string> StandinController::decode_body(const Json& response) 
   const std::string text = response.value("body", "");
   if (text.empty()) return std::string();
   DWORD size = 0;
-  if (!CryptStringToBinaryA(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64, nullptr, &size,
-                            nullptr, nullptr)) {
+  if (!CryptStringToBinaryA(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64, nullptr, &size, nullptr,
+                            nullptr)) {
     return std::nullopt;
   }
   std::string bytes(size, '\0');

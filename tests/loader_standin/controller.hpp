@@ -4,8 +4,8 @@
 // page's events. For Windows tests that host the engine (or the DLL) in their own process,
 // or start a program that does.
 
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <chrono>
 #include <cstdint>

@@ -60,21 +60,22 @@ STDAPI CreateCoreWebView2EnvironmentWithOptions(PCWSTR browserExecutableFolder, 
   // Completions come through the message loop of the thread that made the connection.
   if (!(*connection)->on_ui_thread()) return RPC_E_WRONG_THREAD;
   Microsoft::WRL::ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> done(handler);
-  (*connection)->request({{"op", "create_environment"},
-                          {"view", 0},
-                          {"browser_folder", quenloft::standin::take_utf8(browserExecutableFolder)},
-                          {"user_data_folder", quenloft::standin::take_utf8(userDataFolder)},
-                          {"language", language_of(environmentOptions)},
-                          {"overrides", browser_overrides()}},
-                         [link = *connection, done](const nlohmann::json& reply) {
-                           const HRESULT hr = quenloft::standin::hresult_of(reply);
-                           if (FAILED(hr)) {
-                             done->Invoke(hr, nullptr);
-                             return;
-                           }
-                           auto environment = quenloft::standin::make_com<quenloft::standin::Environment>(link);
-                           done->Invoke(S_OK, environment.Get());
-                         });
+  (*connection)
+      ->request({{"op", "create_environment"},
+                 {"view", 0},
+                 {"browser_folder", quenloft::standin::take_utf8(browserExecutableFolder)},
+                 {"user_data_folder", quenloft::standin::take_utf8(userDataFolder)},
+                 {"language", language_of(environmentOptions)},
+                 {"overrides", browser_overrides()}},
+                [link = *connection, done](const nlohmann::json& reply) {
+                  const HRESULT hr = quenloft::standin::hresult_of(reply);
+                  if (FAILED(hr)) {
+                    done->Invoke(hr, nullptr);
+                    return;
+                  }
+                  auto environment = quenloft::standin::make_com<quenloft::standin::Environment>(link);
+                  done->Invoke(S_OK, environment.Get());
+                });
   return S_OK;
 }
 

@@ -1,9 +1,9 @@
 // The stand-in loader as the engine meets it: loaded by full path, driven through the
 // documented interfaces on a real window with a message loop, against the test controller.
 
+#include <windows.h>
 #include <WebView2.h>
 #include <shlwapi.h>
-#include <windows.h>
 #include <wrl/client.h>
 
 #include <functional>
@@ -91,7 +91,8 @@ class Handler<Interface, void(Args...)> final : public ComObject<Interface> {
 
 template <class Interface, class Signature, class Body>
 ComPtr<Interface> handler(const IID& iid, Body body, std::shared_ptr<bool> released = {}) {
-  return quenloft::standin::adopt<Interface>(new Handler<Interface, Signature>(iid, std::move(body), std::move(released)));
+  return quenloft::standin::adopt<Interface>(
+      new Handler<Interface, Signature>(iid, std::move(body), std::move(released)));
 }
 
 std::string utf8(LPCWSTR text) { return quenloft::standin::take_utf8(text); }
@@ -154,17 +155,18 @@ ComPtr<ICoreWebView2Environment> create_environment() {
 ComPtr<ICoreWebView2Controller> create_view(ICoreWebView2Environment* environment, HWND parent) {
   ComPtr<ICoreWebView2Controller> made;
   bool done = false;
-  EXPECT_EQ(environment->CreateCoreWebView2Controller(
-                parent,
-                handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, void(HRESULT, ICoreWebView2Controller*)>(
-                    IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-                    [&](HRESULT result, ICoreWebView2Controller* controller) {
-                      EXPECT_EQ(result, S_OK);
-                      made = controller;
-                      done = true;
-                    })
-                    .Get()),
-            S_OK);
+  EXPECT_EQ(
+      environment->CreateCoreWebView2Controller(
+          parent,
+          handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, void(HRESULT, ICoreWebView2Controller*)>(
+              IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+              [&](HRESULT result, ICoreWebView2Controller* controller) {
+                EXPECT_EQ(result, S_OK);
+                made = controller;
+                done = true;
+              })
+              .Get()),
+      S_OK);
   EXPECT_TRUE(StandinController::pump_until([&] { return done; }));
   return made;
 }
@@ -207,10 +209,10 @@ TEST(StandinLoaderWithoutController, NoPortMeansNoRuntime) {
   EXPECT_EQ(version, nullptr);
 
   bool invoked = false;
-  const auto done = handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, void(HRESULT,
-                            ICoreWebView2Environment*)>(
-      IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-      [&](HRESULT, ICoreWebView2Environment*) { invoked = true; });
+  const auto done =
+      handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, void(HRESULT, ICoreWebView2Environment*)>(
+          IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+          [&](HRESULT, ICoreWebView2Environment*) { invoked = true; });
   // No variable, a value that is no port, and a port nobody listens on all fail the same way.
   for (const wchar_t* port : {static_cast<const wchar_t*>(nullptr), L"not-a-port", L"1"}) {
     SetEnvironmentVariableW(L"QUENLOFT_STANDIN_PORT", port);
@@ -282,19 +284,20 @@ TEST_F(StandinLoader, CompletionsComeLaterOnTheUiThread) {
     HRESULT got = E_UNEXPECTED;
     ComPtr<ICoreWebView2Controller> made;
     returned = false;
-    ASSERT_EQ(environment->CreateCoreWebView2Controller(
-                  window_.get(),
-                  handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, void(HRESULT, ICoreWebView2Controller*)>(
-                      IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-                      [&](HRESULT result, ICoreWebView2Controller* controller) {
-                        EXPECT_TRUE(returned);
-                        EXPECT_EQ(GetCurrentThreadId(), ui_thread);
-                        got = result;
-                        made = controller;
-                        done = true;
-                      })
-                      .Get()),
-              S_OK);
+    ASSERT_EQ(
+        environment->CreateCoreWebView2Controller(
+            window_.get(),
+            handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, void(HRESULT, ICoreWebView2Controller*)>(
+                IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                [&](HRESULT result, ICoreWebView2Controller* controller) {
+                  EXPECT_TRUE(returned);
+                  EXPECT_EQ(GetCurrentThreadId(), ui_thread);
+                  got = result;
+                  made = controller;
+                  done = true;
+                })
+                .Get()),
+        S_OK);
     returned = true;
     const int view = i + 1;
     const auto op = controller_.wait_for([&](const Json& o) { return is_op(o, "create_controller", view); });
@@ -346,11 +349,11 @@ TEST_F(StandinLoader, ScriptsNavigationAndSettingsBecomeOps) {
 
   controller_.set_answer("execute_script", Json{{"hr", 0}, {"result", R"({"answer":42})"}});
   std::string result;
-  ASSERT_EQ(view->ExecuteScript(L"startCountdown('shutdown')",
-                                handler<ICoreWebView2ExecuteScriptCompletedHandler, void(HRESULT, LPCWSTR)>(
-                                    IID_ICoreWebView2ExecuteScriptCompletedHandler,
-                                    [&](HRESULT, LPCWSTR json) { result = utf8(json); })
-                                    .Get()),
+  ASSERT_EQ(view->ExecuteScript(
+                L"startCountdown('shutdown')",
+                handler<ICoreWebView2ExecuteScriptCompletedHandler, void(HRESULT, LPCWSTR)>(
+                    IID_ICoreWebView2ExecuteScriptCompletedHandler, [&](HRESULT, LPCWSTR json) { result = utf8(json); })
+                    .Get()),
             S_OK);
   ASSERT_EQ(view->Navigate(L"https://app.local/overlay.html"), S_OK);
   ASSERT_EQ(view->AddWebResourceRequestedFilter(L"https://app.local/*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL), S_OK);
@@ -359,7 +362,8 @@ TEST_F(StandinLoader, ScriptsNavigationAndSettingsBecomeOps) {
   ASSERT_EQ(settings->put_AreDevToolsEnabled(FALSE), S_OK);
   BOOL value = TRUE;
   ComPtr<ICoreWebView2Settings6> settings6;
-  ASSERT_EQ(settings->QueryInterface(IID_ICoreWebView2Settings6, reinterpret_cast<void**>(settings6.GetAddressOf())), S_OK);
+  ASSERT_EQ(settings->QueryInterface(IID_ICoreWebView2Settings6, reinterpret_cast<void**>(settings6.GetAddressOf())),
+            S_OK);
   ASSERT_EQ(settings6->put_AreBrowserAcceleratorKeysEnabled(FALSE), S_OK);
   ASSERT_EQ(settings6->put_IsSwipeNavigationEnabled(FALSE), S_OK);
   EXPECT_EQ(settings6->get_IsPasswordAutosaveEnabled(&value), S_OK);
@@ -374,8 +378,9 @@ TEST_F(StandinLoader, ScriptsNavigationAndSettingsBecomeOps) {
   ASSERT_EQ(controller->put_IsVisible(FALSE), S_OK);
   ASSERT_EQ(controller->put_Bounds(RECT{0, 0, 800, 600}), S_OK);
   ComPtr<ICoreWebView2Controller2> controller2;
-  ASSERT_EQ(controller->QueryInterface(IID_ICoreWebView2Controller2, reinterpret_cast<void**>(controller2.GetAddressOf())),
-            S_OK);
+  ASSERT_EQ(
+      controller->QueryInterface(IID_ICoreWebView2Controller2, reinterpret_cast<void**>(controller2.GetAddressOf())),
+      S_OK);
   ASSERT_EQ(controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 1, 2, 3}), S_OK);
 
   ASSERT_TRUE(StandinController::pump_until([&] { return !result.empty(); }));
@@ -422,7 +427,8 @@ TEST_F(StandinLoader, ResourceRequestsAreAnsweredWithTheEnginesResponse) {
   const std::string body("<p>\0\xff\r\n</p>", 12);
   EventRegistrationToken token{};
   ASSERT_EQ(view->add_WebResourceRequested(
-                handler<ICoreWebView2WebResourceRequestedEventHandler, void(ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs*)>(
+                handler<ICoreWebView2WebResourceRequestedEventHandler,
+                        void(ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs*)>(
                     IID_ICoreWebView2WebResourceRequestedEventHandler,
                     [&](ICoreWebView2* sender, ICoreWebView2WebResourceRequestedEventArgs* args) {
                       EXPECT_EQ(sender, view.Get());
@@ -440,9 +446,9 @@ TEST_F(StandinLoader, ResourceRequestsAreAnsweredWithTheEnginesResponse) {
                       const auto content = quenloft::standin::adopt(SHCreateMemStream(
                           reinterpret_cast<const BYTE*>(body.data()), static_cast<UINT>(body.size())));
                       ComPtr<ICoreWebView2WebResourceResponse> response;
-                      ASSERT_EQ(environment->CreateWebResourceResponse(content.Get(), 200, L"OK",
-                                                                       L"Content-Type: text/html\r\nCache-Control: no-store",
-                                                                       &response),
+                      ASSERT_EQ(environment->CreateWebResourceResponse(
+                                    content.Get(), 200, L"OK", L"Content-Type: text/html\r\nCache-Control: no-store",
+                                    &response),
                                 S_OK);
                       ComPtr<ICoreWebView2HttpResponseHeaders> headers;
                       ASSERT_EQ(response->get_Headers(&headers), S_OK);
@@ -464,7 +470,8 @@ TEST_F(StandinLoader, ResourceRequestsAreAnsweredWithTheEnginesResponse) {
   EXPECT_EQ(answered->value("view", 0), 1);
   EXPECT_EQ(answered->value("status", 0), 200);
   EXPECT_EQ(answered->value("reason", ""), "OK");
-  EXPECT_EQ(answered->value("headers", ""), "Content-Type: text/html\r\nCache-Control: no-store\r\nX-Frame-Options: DENY");
+  EXPECT_EQ(answered->value("headers", ""),
+            "Content-Type: text/html\r\nCache-Control: no-store\r\nX-Frame-Options: DENY");
   EXPECT_EQ(StandinController::decode_body(*answered), body);
 
   const auto unanswered = controller_.resource_request(1, "https://elsewhere.example/");
@@ -486,23 +493,23 @@ TEST_F(StandinLoader, WebMessagesAndDecisionsReachTheHandlers) {
   };
   std::vector<Received> received;
   EventRegistrationToken token{};
-  ASSERT_EQ(view->add_WebMessageReceived(
-                handler<ICoreWebView2WebMessageReceivedEventHandler, void(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*)>(
-                    IID_ICoreWebView2WebMessageReceivedEventHandler,
-                    [&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                      Received r{};
-                      LPWSTR text = nullptr;
-                      EXPECT_EQ(args->get_Source(&text), S_OK);
-                      r.source = taken(text);
-                      EXPECT_EQ(args->get_WebMessageAsJson(&text), S_OK);
-                      r.json = taken(text);
-                      text = nullptr;
-                      r.as_string = args->TryGetWebMessageAsString(&text);
-                      r.text = taken(text);
-                      received.push_back(r);
-                    })
-                    .Get(),
-                &token),
+  ASSERT_EQ(view->add_WebMessageReceived(handler<ICoreWebView2WebMessageReceivedEventHandler,
+                                                 void(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*)>(
+                                             IID_ICoreWebView2WebMessageReceivedEventHandler,
+                                             [&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                                               Received r{};
+                                               LPWSTR text = nullptr;
+                                               EXPECT_EQ(args->get_Source(&text), S_OK);
+                                               r.source = taken(text);
+                                               EXPECT_EQ(args->get_WebMessageAsJson(&text), S_OK);
+                                               r.json = taken(text);
+                                               text = nullptr;
+                                               r.as_string = args->TryGetWebMessageAsString(&text);
+                                               r.text = taken(text);
+                                               received.push_back(r);
+                                             })
+                                             .Get(),
+                                         &token),
             S_OK);
   controller_.web_message(1, "https://app.local/overlay.html", R"({"cmd":"cancel_shutdown"})");
   controller_.web_message_json(1, "https://app.local/overlay.html", Json{{"cmd", "trigger_overlay"}});
@@ -516,21 +523,23 @@ TEST_F(StandinLoader, WebMessagesAndDecisionsReachTheHandlers) {
   EXPECT_EQ(received[1].text, "");
   EXPECT_EQ(received[1].json, R"({"cmd":"trigger_overlay"})");
 
-  ASSERT_EQ(view->add_NavigationStarting(
-                handler<ICoreWebView2NavigationStartingEventHandler, void(ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*)>(
-                    IID_ICoreWebView2NavigationStartingEventHandler,
-                    [&](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-                      LPWSTR uri = nullptr;
-                      ASSERT_EQ(args->get_Uri(&uri), S_OK);
-                      BOOL user = FALSE;
-                      EXPECT_EQ(args->get_IsUserInitiated(&user), S_OK);
-                      if (taken(uri).find("app.local") == std::string::npos && user) args->put_Cancel(TRUE);
-                    })
-                    .Get(),
-                &token),
+  ASSERT_EQ(view->add_NavigationStarting(handler<ICoreWebView2NavigationStartingEventHandler,
+                                                 void(ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*)>(
+                                             IID_ICoreWebView2NavigationStartingEventHandler,
+                                             [&](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                                               LPWSTR uri = nullptr;
+                                               ASSERT_EQ(args->get_Uri(&uri), S_OK);
+                                               BOOL user = FALSE;
+                                               EXPECT_EQ(args->get_IsUserInitiated(&user), S_OK);
+                                               if (taken(uri).find("app.local") == std::string::npos && user)
+                                                 args->put_Cancel(TRUE);
+                                             })
+                                             .Get(),
+                                         &token),
             S_OK);
   ASSERT_EQ(view->add_NewWindowRequested(
-                handler<ICoreWebView2NewWindowRequestedEventHandler, void(ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*)>(
+                handler<ICoreWebView2NewWindowRequestedEventHandler,
+                        void(ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*)>(
                     IID_ICoreWebView2NewWindowRequestedEventHandler,
                     [&](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) { args->put_Handled(TRUE); })
                     .Get(),
@@ -574,17 +583,17 @@ TEST_F(StandinLoader, NothingIsRaisedForARemovedHandlerOrAClosedView) {
   auto kept_released = std::make_shared<bool>(false);
   const auto count = [&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*) { ++messages; };
   EventRegistrationToken removed{}, kept{};
-  ASSERT_EQ(view->add_WebMessageReceived(
-                handler<ICoreWebView2WebMessageReceivedEventHandler, void(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*)>(
-                    IID_ICoreWebView2WebMessageReceivedEventHandler, count, removed_released)
-                    .Get(),
-                &removed),
+  ASSERT_EQ(view->add_WebMessageReceived(handler<ICoreWebView2WebMessageReceivedEventHandler,
+                                                 void(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*)>(
+                                             IID_ICoreWebView2WebMessageReceivedEventHandler, count, removed_released)
+                                             .Get(),
+                                         &removed),
             S_OK);
-  ASSERT_EQ(view->add_WebMessageReceived(
-                handler<ICoreWebView2WebMessageReceivedEventHandler, void(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*)>(
-                    IID_ICoreWebView2WebMessageReceivedEventHandler, count, kept_released)
-                    .Get(),
-                &kept),
+  ASSERT_EQ(view->add_WebMessageReceived(handler<ICoreWebView2WebMessageReceivedEventHandler,
+                                                 void(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*)>(
+                                             IID_ICoreWebView2WebMessageReceivedEventHandler, count, kept_released)
+                                             .Get(),
+                                         &kept),
             S_OK);
   EXPECT_NE(removed.value, kept.value);
   ASSERT_EQ(view->remove_WebMessageReceived(removed), S_OK);
@@ -616,7 +625,8 @@ TEST_F(StandinLoader, AnEndedConnectionFailsEveryLiveViewOnce) {
     const int view_number = number;
     ASSERT_EQ(web_view(controller.Get())
                   ->add_ProcessFailed(
-                      handler<ICoreWebView2ProcessFailedEventHandler, void(ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*)>(
+                      handler<ICoreWebView2ProcessFailedEventHandler,
+                              void(ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*)>(
                           IID_ICoreWebView2ProcessFailedEventHandler,
                           [&failures, view_number](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
                             COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
@@ -657,12 +667,12 @@ TEST_F(StandinLoader, ReleasingEverythingEndsTheConnection) {
     ComPtr<ICoreWebView2Settings> settings;
     ASSERT_EQ(view->get_Settings(&settings), S_OK);
     EventRegistrationToken token{};
-    ASSERT_EQ(view->add_WebMessageReceived(
-                  handler<ICoreWebView2WebMessageReceivedEventHandler, void(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*)>(
-                      IID_ICoreWebView2WebMessageReceivedEventHandler,
-                      [](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*) {})
-                      .Get(),
-                  &token),
+    ASSERT_EQ(view->add_WebMessageReceived(handler<ICoreWebView2WebMessageReceivedEventHandler,
+                                                   void(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*)>(
+                                               IID_ICoreWebView2WebMessageReceivedEventHandler,
+                                               [](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*) {})
+                                               .Get(),
+                                           &token),
               S_OK);
     settle();
     EXPECT_FALSE(controller_.disconnected());

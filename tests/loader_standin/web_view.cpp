@@ -261,10 +261,10 @@ HRESULT WebView::RemoveWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_
 }
 
 // The events, each by its name in the `add_handler` op.
-#define STANDIN_EVENT(Name, Handler, list)                                                           \
-  HRESULT WebView::add_##Name(Handler* handler, EventRegistrationToken* token) {                     \
+#define STANDIN_EVENT(Name, Handler, list)                                                          \
+  HRESULT WebView::add_##Name(Handler* handler, EventRegistrationToken* token) {                    \
     return add<std::remove_reference_t<decltype(list)>::handler_type>(list, #Name, handler, token); \
-  }                                                                                                  \
+  }                                                                                                 \
   HRESULT WebView::remove_##Name(EventRegistrationToken token) { return remove(list, #Name, token); }
 
 STANDIN_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler, web_message_)
@@ -281,7 +281,8 @@ STANDIN_EVENT(FrameNavigationCompleted, ICoreWebView2NavigationCompletedEventHan
 STANDIN_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler, never_raised_)
 STANDIN_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler, never_raised_)
 STANDIN_EVENT(DocumentTitleChanged, ICoreWebView2DocumentTitleChangedEventHandler, never_raised_)
-STANDIN_EVENT(ContainsFullScreenElementChanged, ICoreWebView2ContainsFullScreenElementChangedEventHandler, never_raised_)
+STANDIN_EVENT(ContainsFullScreenElementChanged, ICoreWebView2ContainsFullScreenElementChangedEventHandler,
+              never_raised_)
 STANDIN_EVENT(WindowCloseRequested, ICoreWebView2WindowCloseRequestedEventHandler, never_raised_)
 
 #undef STANDIN_EVENT

@@ -93,7 +93,9 @@ HRESULT WebViewController::get_CoreWebView2(ICoreWebView2** view) {
   return give_object(state_->closed ? Microsoft::WRL::ComPtr<WebView>() : view_, view);
 }
 
-HRESULT WebViewController::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* color) { return give_value(background_, color); }
+HRESULT WebViewController::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* color) {
+  return give_value(background_, color);
+}
 
 HRESULT WebViewController::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) {
   if (state_->closed) return kClosed;
@@ -141,10 +143,10 @@ HRESULT WebViewController::stop_listening(EventRegistrationToken token, const ch
   return S_OK;
 }
 
-#define STANDIN_EVENT(Name, Handler)                                                                               \
-  HRESULT WebViewController::add_##Name(Handler* handler, EventRegistrationToken* token) {                         \
-    return listen(handler, token, #Name);                                                                          \
-  }                                                                                                                \
+#define STANDIN_EVENT(Name, Handler)                                                       \
+  HRESULT WebViewController::add_##Name(Handler* handler, EventRegistrationToken* token) { \
+    return listen(handler, token, #Name);                                                  \
+  }                                                                                        \
   HRESULT WebViewController::remove_##Name(EventRegistrationToken token) { return stop_listening(token, #Name); }
 
 STANDIN_EVENT(ZoomFactorChanged, ICoreWebView2ZoomFactorChangedEventHandler)

@@ -16,8 +16,8 @@ namespace quenloft::standin {
 
 // What a runtime may lack or refuse, as the reply to create_controller says (protocol.md).
 struct ControllerAbilities {
-  bool controller2 = true;      // offers ICoreWebView2Controller2 (and so Controller3)
-  HRESULT background = S_OK;    // what put_DefaultBackgroundColor answers
+  bool controller2 = true;    // offers ICoreWebView2Controller2 (and so Controller3)
+  HRESULT background = S_OK;  // what put_DefaultBackgroundColor answers
 };
 
 class WebViewController final : public ComObject<ICoreWebView2Controller3> {

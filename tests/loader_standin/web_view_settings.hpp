@@ -39,9 +39,15 @@ class WebViewSettings final : public ComObject<ICoreWebView2Settings6> {
   HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL value) override {
     return put("AreDefaultContextMenusEnabled", value);
   }
-  HRESULT STDMETHODCALLTYPE get_AreHostObjectsAllowed(BOOL* value) override { return get("AreHostObjectsAllowed", value); }
-  HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL value) override { return put("AreHostObjectsAllowed", value); }
-  HRESULT STDMETHODCALLTYPE get_IsZoomControlEnabled(BOOL* value) override { return get("IsZoomControlEnabled", value); }
+  HRESULT STDMETHODCALLTYPE get_AreHostObjectsAllowed(BOOL* value) override {
+    return get("AreHostObjectsAllowed", value);
+  }
+  HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL value) override {
+    return put("AreHostObjectsAllowed", value);
+  }
+  HRESULT STDMETHODCALLTYPE get_IsZoomControlEnabled(BOOL* value) override {
+    return get("IsZoomControlEnabled", value);
+  }
   HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL value) override { return put("IsZoomControlEnabled", value); }
   HRESULT STDMETHODCALLTYPE get_IsBuiltInErrorPageEnabled(BOOL* value) override {
     return get("IsBuiltInErrorPageEnabled", value);

@@ -23,8 +23,8 @@ class ScratchFolder {
  public:
   ScratchFolder() {
     static std::atomic<unsigned> counter{0};
-    path_ = test_program_folder() /
-            ("scratch-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++));
+    path_ =
+        test_program_folder() / ("scratch-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

@@ -36,13 +36,14 @@ const appshell::AssetTable& table() {
 }
 
 void report_allocations(benchmark::State& state, long before) {
-  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                     benchmark::Counter::kAvgIterations);
+  state.counters["allocs/iter"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
 void lookup(benchmark::State& state, const appshell::AssetEntry* expected) {
   const std::string_view key = expected->key;
-  if (table().entries.find(key) != expected || table().entries.find(key)->compressed.data() != expected->compressed.data()) {
+  if (table().entries.find(key) != expected ||
+      table().entries.find(key)->compressed.data() != expected->compressed.data()) {
     state.SkipWithError("the lookup did not answer with the static row");
     return;
   }

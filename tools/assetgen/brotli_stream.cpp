@@ -41,10 +41,10 @@ std::vector<std::uint8_t> store_uncompressed(std::span<const std::uint8_t> bytes
     const auto mlen_minus_1 = static_cast<std::uint32_t>(length - 1);
     // MNIBBLES must be the fewest that hold MLEN - 1, with at least four.
     const int nibbles = mlen_minus_1 < (1U << 16) ? 4 : mlen_minus_1 < (1U << 20) ? 5 : 6;
-    bits.write(0, 1);                                      // ISLAST: an uncompressed block never is
+    bits.write(0, 1);                                        // ISLAST: an uncompressed block never is
     bits.write(static_cast<std::uint32_t>(nibbles - 4), 2);  // MNIBBLES
-    bits.write(mlen_minus_1, nibbles * 4);                 // MLEN - 1
-    bits.write(1, 1);                                      // ISUNCOMPRESSED
+    bits.write(mlen_minus_1, nibbles * 4);                   // MLEN - 1
+    bits.write(1, 1);                                        // ISUNCOMPRESSED
     bits.pad_to_byte();
     out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
                bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
@@ -66,8 +66,8 @@ appshell::Result<std::vector<std::uint8_t>> compress_best(std::span<const std::u
 }
 
 bool is_precompressed(std::string_view key) {
-  static constexpr std::array<std::string_view, 11> kExtensions = {
-      ".png", ".jpg", ".jpeg", ".gif", ".webp", ".avif", ".woff", ".woff2", ".gz", ".br", ".zip"};
+  static constexpr std::array<std::string_view, 11> kExtensions = {".png",  ".jpg",   ".jpeg", ".gif", ".webp", ".avif",
+                                                                   ".woff", ".woff2", ".gz",   ".br",  ".zip"};
   const std::size_t dot = key.rfind('.');
   if (dot == std::string_view::npos || key.find('/', dot) != std::string_view::npos) return false;
   std::string extension(key.substr(dot));

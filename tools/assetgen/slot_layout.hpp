@@ -14,7 +14,7 @@ namespace assetgen {
 struct SlotLayout {
   std::uint64_t seed = 0;
   std::vector<std::uint32_t> displacements;  // one per bucket; empty when there are no keys
-  std::vector<std::size_t> slot_of_key;       // by the keys' order as given
+  std::vector<std::size_t> slot_of_key;      // by the keys' order as given
 };
 
 // Deterministic: the same keys in the same order always give the same layout. Fails only for

@@ -8,7 +8,7 @@
 namespace icongen {
 
 struct IcnsEntry {
-  std::array<char, 4> type;         // e.g. "ic07" for 128 x 128
+  std::array<char, 4> type;  // e.g. "ic07" for 128 x 128
   std::vector<std::uint8_t> png;
 };
 

@@ -7,8 +7,8 @@
 namespace icongen {
 
 struct IcoImage {
-  int size;                         // square, 1 to 256 pixels
-  std::vector<std::uint8_t> png;    // 8-bit RGBA PNG stream
+  int size;                       // square, 1 to 256 pixels
+  std::vector<std::uint8_t> png;  // 8-bit RGBA PNG stream
 };
 
 // Images keep the given order in the directory; each is declared 32 bpp, one plane, no

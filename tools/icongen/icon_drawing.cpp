@@ -32,8 +32,7 @@ constexpr Rgb kRed{255, 68, 57};
 constexpr double kBarLeft = 15.0, kBarRight = 17.0, kBarTop = 5.0, kBarBottom = 15.0;
 constexpr Rgb kWhite{255, 255, 255};
 
-bool inside_rounded_rect(double x, double y, double left, double top, double right, double bottom,
-                         double radius) {
+bool inside_rounded_rect(double x, double y, double left, double top, double right, double bottom, double radius) {
   if (x < left || x > right || y < top || y > bottom) return false;
   const double cx = std::clamp(x, left + radius, right - radius);
   const double cy = std::clamp(y, top + radius, bottom - radius);

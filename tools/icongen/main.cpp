@@ -56,18 +56,18 @@ int main(int argc, char** argv) {
     write_if_changed(icons / "128x128.png", png128);
     write_if_changed(icons / "128x128@2x.png", png256);
     // The window icon is the first image, so it is what a 32-pixel lookup finds first.
-    write_if_changed(icons / "icon.ico", icongen::write_ico({{32, png32}, {16, png16}, {24, png_of(24)},
-                                                             {48, png_of(48)}, {64, png64}, {256, png256}}));
-    write_if_changed(icons / "icon.icns",
-                     icongen::write_icns({{{'i', 'c', 'p', '4'}, png16},
-                                          {{'i', 'c', 'p', '5'}, png32},
-                                          {{'i', 'c', 'p', '6'}, png64},
-                                          {{'i', 'c', '0', '7'}, png128},
-                                          {{'i', 'c', '0', '8'}, png256},
-                                          {{'i', 'c', '0', '9'}, png_of(512)},
-                                          {{'i', 'c', '1', '1'}, png32},
-                                          {{'i', 'c', '1', '2'}, png64},
-                                          {{'i', 'c', '1', '3'}, png256}}));
+    write_if_changed(
+        icons / "icon.ico",
+        icongen::write_ico({{32, png32}, {16, png16}, {24, png_of(24)}, {48, png_of(48)}, {64, png64}, {256, png256}}));
+    write_if_changed(icons / "icon.icns", icongen::write_icns({{{'i', 'c', 'p', '4'}, png16},
+                                                               {{'i', 'c', 'p', '5'}, png32},
+                                                               {{'i', 'c', 'p', '6'}, png64},
+                                                               {{'i', 'c', '0', '7'}, png128},
+                                                               {{'i', 'c', '0', '8'}, png256},
+                                                               {{'i', 'c', '0', '9'}, png_of(512)},
+                                                               {{'i', 'c', '1', '1'}, png32},
+                                                               {{'i', 'c', '1', '2'}, png64},
+                                                               {{'i', 'c', '1', '3'}, png256}}));
     const auto array = icongen::write_pixel_array_source(window_pixels, kWindowIconSize);
     write_if_changed(config / "default_window_icon.hpp", array.header);
     write_if_changed(config / "default_window_icon.cpp", array.source);

@@ -19,9 +19,15 @@ PixelArraySource write_pixel_array_source(const std::vector<std::uint8_t>& rgba,
       "\n"
       "namespace quenloft {\n"
       "\n"
-      "inline constexpr std::uint32_t kDefaultWindowIconWidth = " + dim + ";\n"
-      "inline constexpr std::uint32_t kDefaultWindowIconHeight = " + dim + ";\n"
-      "extern const std::array<std::uint8_t, " + count + "> kDefaultWindowIconRgba;\n"
+      "inline constexpr std::uint32_t kDefaultWindowIconWidth = " +
+      dim +
+      ";\n"
+      "inline constexpr std::uint32_t kDefaultWindowIconHeight = " +
+      dim +
+      ";\n"
+      "extern const std::array<std::uint8_t, " +
+      count +
+      "> kDefaultWindowIconRgba;\n"
       "\n"
       "}  // namespace quenloft\n";
 
@@ -33,7 +39,8 @@ PixelArraySource write_pixel_array_source(const std::vector<std::uint8_t>& rgba,
       "\n"
       "// One row of pixels per two lines.\n"
       "// clang-format off\n"
-      "const std::array<std::uint8_t, " + count + "> kDefaultWindowIconRgba = {{\n";
+      "const std::array<std::uint8_t, " +
+      count + "> kDefaultWindowIconRgba = {{\n";
   constexpr std::size_t kPerLine = 64;  // 16 pixels
   char hex[8];
   for (std::size_t i = 0; i < rgba.size(); ++i) {

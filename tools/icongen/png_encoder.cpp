@@ -36,8 +36,7 @@ std::vector<std::uint8_t> encode_png(const std::vector<std::uint8_t>& rgba, int 
   png_set_write_fn(w.png, &out, append, no_flush);
   png_set_compression_level(w.png, 9);
   png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(w.png, w.info);
   for (int y = 0; y < size; ++y) {
     png_write_row(w.png, &rgba[static_cast<std::size_t>(y) * size * 4]);

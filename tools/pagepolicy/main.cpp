@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   }
   // The generator records every script's hash for every page and none of a page's own.
   std::vector<appshell::ScriptSourceHash> hashes;
-  for (const std::string& text : table->script_hashes) hashes.push_back({appshell::ScriptSourceHash::Kind::Script, text});
+  for (const std::string& text : table->script_hashes)
+    hashes.push_back({appshell::ScriptSourceHash::Kind::Script, text});
   bool page_found = false;
   for (const assetgen::SourceFile& file : *files) page_found = page_found || file.key == argv[2];
   if (!page_found) {

@@ -49,8 +49,8 @@ constexpr std::size_t slot_of(std::uint64_t h, std::uint32_t displacement, std::
 
 // The slot of a key in a table of slot_count slots with these parameters. Both spans must be
 // non-empty.
-constexpr std::size_t slot(std::string_view key, std::uint64_t seed,
-                           std::span<const std::uint32_t> displacements, std::size_t slot_count) {
+constexpr std::size_t slot(std::string_view key, std::uint64_t seed, std::span<const std::uint32_t> displacements,
+                           std::size_t slot_count) {
   const std::uint64_t h = hash(key, seed);
   return slot_of(h, displacements[bucket_of(h, displacements.size())], slot_count);
 }

@@ -15,7 +15,7 @@
 namespace appshell {
 
 struct ServedAsset {
-  std::string key;           // the table key that was served
+  std::string key;  // the table key that was served
   std::string content_type;
   std::vector<std::uint8_t> body;
   // The Content-Security-Policy header that goes with it; empty: none is sent.

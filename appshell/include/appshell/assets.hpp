@@ -21,7 +21,7 @@ struct ScriptSourceHash {
 };
 
 struct AssetEntry {
-  std::string_view key;                    // "/" + the file's path, "/" separated
+  std::string_view key;                      // "/" + the file's path, "/" separated
   std::span<const std::uint8_t> compressed;  // one complete Brotli stream
 };
 

@@ -19,9 +19,7 @@ struct Image {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 
-  static Image copy_of(const ImageRef& ref) {
-    return Image{{ref.rgba.begin(), ref.rgba.end()}, ref.width, ref.height};
-  }
+  static Image copy_of(const ImageRef& ref) { return Image{{ref.rgba.begin(), ref.rgba.end()}, ref.width, ref.height}; }
 };
 
 }  // namespace appshell

@@ -26,9 +26,9 @@ class MockRuntime final : public Runtime {
     bool visible = false;
     bool destroyed = false;
     int focus_count = 0;
-    std::vector<std::string> navigations;   // page URLs the web view loaded
-    std::vector<std::string> evaluated;     // scripts evaluated in the page, in order
-    std::optional<ServedAsset> page;        // the page as the asset protocol served it
+    std::vector<std::string> navigations;             // page URLs the web view loaded
+    std::vector<std::string> evaluated;               // scripts evaluated in the page, in order
+    std::optional<ServedAsset> page;                  // the page as the asset protocol served it
     std::optional<std::uint32_t> browser_process_id;  // what the web view reports; set by a test
   };
   struct Tray {

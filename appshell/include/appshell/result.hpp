@@ -3,20 +3,20 @@
 // Error. The kind is for code that must tell failures apart; the description is for people
 // and may change wording at any time, so no code compares it.
 
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
 namespace appshell {
 
 enum class ErrorKind {
-  Failed,          // nothing more specific to say
-  InvalidInput,    // an argument or a text that does not have the form it must have
-  AlreadyExists,   // a second thing under a name or an id that must be unique
-  NotFound,        // a window, a state, a manifest or a permission that is not there
-  System,          // a call of the operating system failed; the description carries its text
-  ProcessEnded,    // a plugin's set-up ended the process (a later launch handed over)
+  Failed,         // nothing more specific to say
+  InvalidInput,   // an argument or a text that does not have the form it must have
+  AlreadyExists,  // a second thing under a name or an id that must be unique
+  NotFound,       // a window, a state, a manifest or a permission that is not there
+  System,         // a call of the operating system failed; the description carries its text
+  ProcessEnded,   // a plugin's set-up ended the process (a later launch handed over)
 };
 
 struct Error {

@@ -34,8 +34,7 @@ class RuntimeEvents {
   // The window is gone (closed through the system or by the program).
   virtual void on_window_destroyed(std::string_view label) = 0;
   // A message from a page, with what the runtime knows of its sender.
-  virtual void on_page_message(std::string_view window_label, std::string_view page_url,
-                               std::string_view message) = 0;
+  virtual void on_page_message(std::string_view window_label, std::string_view page_url, std::string_view message) = 0;
   // A request of the shell's asset protocol; nullopt is "not found".
   virtual std::optional<ServedAsset> on_asset_request(std::string_view path) = 0;
   // The window's page is being replaced by a new document (a reload, a new web view): what

@@ -38,8 +38,8 @@ struct SemVer {
 struct ParsedSemVer {
   bool ok = false;
   SemVer version;
-  std::string_view error;     // empty when ok
-  std::size_t position = 0;   // byte offset of the fault in the text
+  std::string_view error;    // empty when ok
+  std::size_t position = 0;  // byte offset of the fault in the text
 };
 
 namespace semver_detail {
@@ -78,8 +78,7 @@ constexpr std::string_view read_number(std::string_view text, std::size_t& pos, 
 // Checks a dot-separated identifier list (pre-release or build metadata) that runs from
 // `start` to the end of `part`; `numeric_rule` applies the no-leading-zero rule to
 // identifiers made only of digits. Returns an empty error text on success.
-constexpr std::string_view check_identifiers(std::string_view part, bool numeric_rule,
-                                             std::size_t& fault) {
+constexpr std::string_view check_identifiers(std::string_view part, bool numeric_rule, std::size_t& fault) {
   std::size_t begin = 0;
   while (true) {
     std::size_t end = begin;
@@ -111,20 +110,20 @@ constexpr ParsedSemVer parse_semver(std::string_view text) {
   using namespace semver_detail;
   SemVer v;
   std::size_t pos = 0;
-  if (auto e = read_number(text, pos, v.major, "expected the major version number",
-                           "leading zero in the major version", "major version too large");
+  if (auto e = read_number(text, pos, v.major, "expected the major version number", "leading zero in the major version",
+                           "major version too large");
       !e.empty())
     return fail(e, pos);
   if (pos >= text.size() || text[pos] != '.') return fail("expected '.' after the major version", pos);
   ++pos;
-  if (auto e = read_number(text, pos, v.minor, "expected the minor version number",
-                           "leading zero in the minor version", "minor version too large");
+  if (auto e = read_number(text, pos, v.minor, "expected the minor version number", "leading zero in the minor version",
+                           "minor version too large");
       !e.empty())
     return fail(e, pos);
   if (pos >= text.size() || text[pos] != '.') return fail("expected '.' after the minor version", pos);
   ++pos;
-  if (auto e = read_number(text, pos, v.patch, "expected the patch version number",
-                           "leading zero in the patch version", "patch version too large");
+  if (auto e = read_number(text, pos, v.patch, "expected the patch version number", "leading zero in the patch version",
+                           "patch version too large");
       !e.empty())
     return fail(e, pos);
 
@@ -141,8 +140,7 @@ constexpr ParsedSemVer parse_semver(std::string_view text) {
   if (pos < text.size() && text[pos] == '+') {
     const std::size_t start = pos + 1;
     std::size_t fault = 0;
-    if (auto e = check_identifiers(text.substr(start), false, fault); !e.empty())
-      return fail(e, start + fault);
+    if (auto e = check_identifiers(text.substr(start), false, fault); !e.empty()) return fail(e, start + fault);
     v.build = text.substr(start);
     pos = text.size();
   }

@@ -18,7 +18,7 @@ class App;
 namespace detail {
 struct AppInner;
 struct EventCommands;
-}
+}  // namespace detail
 
 // Everything a window is made from. Geometry is logical; the runtime converts it with the
 // scale factor of the monitor the window lands on.

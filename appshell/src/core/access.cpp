@@ -11,10 +11,11 @@ bool any_matches(const std::vector<WildcardPattern>& patterns, std::string_view 
 }
 
 bool admits(const AccessGrant& grant, const AccessList::Caller& caller) {
-  const bool origin_fits = grant.origin.is_local()
-                               ? caller.local
-                               : !caller.local && grant.origin.url_pattern && grant.origin.url_pattern->matches(caller.page_url);
-  return origin_fits && (any_matches(grant.webviews, caller.webview_label) || any_matches(grant.windows, caller.window_label));
+  const bool origin_fits = grant.origin.is_local() ? caller.local
+                                                   : !caller.local && grant.origin.url_pattern &&
+                                                         grant.origin.url_pattern->matches(caller.page_url);
+  return origin_fits &&
+         (any_matches(grant.webviews, caller.webview_label) || any_matches(grant.windows, caller.window_label));
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ bool AccessList::is_checked(std::string_view command_key, const Caller& caller) 
   return command_key.starts_with("plugin:") || resolved_.app_manifest_present || !caller.local;
 }
 
-std::optional<std::vector<const AccessGrant*>> AccessList::decide(std::string_view command_key, const Caller& caller) const {
+std::optional<std::vector<const AccessGrant*>> AccessList::decide(std::string_view command_key,
+                                                                  const Caller& caller) const {
   const std::string key(command_key);
   if (auto denied = resolved_.denied_commands.find(key); denied != resolved_.denied_commands.end()) {
     for (const AccessGrant& grant : denied->second) {

@@ -88,7 +88,8 @@ std::vector<std::string_view> AppInner::page_scripts() const {
 }
 
 Status AppInner::deliver_event(std::string_view event, const Json& payload, std::optional<std::string_view> target) {
-  if (!is_valid_event_name(event)) return make_error(ErrorKind::InvalidInput, "invalid event name: " + std::string(event));
+  if (!is_valid_event_name(event))
+    return make_error(ErrorKind::InvalidInput, "invalid event name: " + std::string(event));
   if (!target) runtime->event_emitted(event, payload.dump());
   for (const Listener& l : listeners) {
     if (l.event != event) continue;
@@ -110,7 +111,8 @@ Status AppInner::ready() {
   if (run_callback) run_callback(app, RunEvent{RunEvent::Kind::Ready, 0});
   if (setup_step) {
     if (Status s = setup_step(app); !s) {
-      return make_error(s.error().kind, "Failed to setup app: error encountered during setup hook: " + s.error().description);
+      return make_error(s.error().kind,
+                        "Failed to setup app: error encountered during setup hook: " + s.error().description);
     }
   }
   return {};

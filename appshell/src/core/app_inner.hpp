@@ -3,8 +3,8 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -70,8 +70,12 @@ struct AppInner final : RuntimeEvents, std::enable_shared_from_this<AppInner> {
   // RuntimeEvents. Each runs the program's handlers, and a runtime calls it from a frame of
   // the system's (a window procedure, a web view's callback), which no exception may unwind
   // through: one that escapes ends the process with its report instead.
-  Status on_ready() override { return run_guarded("the set-up", [&] { return ready(); }); }
-  void on_loop_ended(int code) override { run_guarded("the exit event", [&] { loop_ended_with(code); }); }
+  Status on_ready() override {
+    return run_guarded("the set-up", [&] { return ready(); });
+  }
+  void on_loop_ended(int code) override {
+    run_guarded("the exit event", [&] { loop_ended_with(code); });
+  }
   void on_tray_event(std::string_view tray_id, const TrayIconEvent& event) override {
     run_guarded("a tray icon handler", [&] { tray_event(tray_id, event); });
   }

@@ -49,8 +49,9 @@ std::string normalized_directive(std::string_view directive) {
       ++i;
       continue;
     }
-    const std::size_t j = std::find_if(directive.begin() + static_cast<std::ptrdiff_t>(i), directive.end(), is_policy_space) -
-                          directive.begin();
+    const std::size_t j =
+        std::find_if(directive.begin() + static_cast<std::ptrdiff_t>(i), directive.end(), is_policy_space) -
+        directive.begin();
     if (!out.empty()) out += ' ';
     out += directive.substr(i, j - i);
     i = j;

@@ -20,7 +20,8 @@ Builder::Builder(Builder&&) noexcept = default;
 Builder& Builder::operator=(Builder&&) noexcept = default;
 
 Status Builder::plugin(Plugin plugin) {
-  if (is_reserved_plugin_name(plugin.name)) return make_error(ErrorKind::InvalidInput, "plugin name is reserved: " + plugin.name);
+  if (is_reserved_plugin_name(plugin.name))
+    return make_error(ErrorKind::InvalidInput, "plugin name is reserved: " + plugin.name);
   for (const Plugin& p : inner_->plugins) {
     if (p.name == plugin.name) return make_error(ErrorKind::AlreadyExists, "plugin registered twice: " + plugin.name);
   }

@@ -7,8 +7,8 @@
 namespace appshell {
 
 std::span<const std::string_view> core_plugin_names() {
-  static constexpr std::array<std::string_view, 9> kNames = {"path", "event", "window", "webview", "app",
-                                                             "resources", "image", "menu", "tray"};
+  static constexpr std::array<std::string_view, 9> kNames = {"path",      "event", "window", "webview", "app",
+                                                             "resources", "image", "menu",   "tray"};
   return kNames;
 }
 

@@ -65,7 +65,8 @@ struct EventCommands {
     if (call.command == "emit_to") {
       const Json* target = p.contains("target") ? &p.at("target") : nullptr;
       std::string label;
-      if (target && target->is_string()) label = target->get<std::string>();
+      if (target && target->is_string())
+        label = target->get<std::string>();
       else if (target && target->is_object() && target->contains("label") && target->at("label").is_string())
         label = target->at("label").get<std::string>();
       else {

@@ -34,7 +34,7 @@ namespace appshell::detail {
 
 void wrong_side_of_result(const std::string* description) noexcept {
   end_with_fatal_report(description ? "a value was asked of a failed result: " + *description
-                              : std::string("an error was asked of a successful result"));
+                                    : std::string("an error was asked of a successful result"));
 }
 
 }  // namespace appshell::detail

@@ -36,14 +36,14 @@ void AppInner::page_message(std::string_view window_label, std::string_view page
   // A new document in the window numbers its callbacks afresh: an answer to the old one
   // would run one of the new document's.
   const std::uint64_t document = windows.find(window_label)->second.document;
-  InvokeResolver resolver([weak, label, document, ok_id = call->callback, err_id = call->error](bool ok,
-                                                                                              const Json& value) {
-    auto self = weak.lock();
-    if (!self) return;
-    auto it = self->windows.find(label);
-    if (it == self->windows.end() || it->second.document != document) return;
-    (void)it->second.native->eval(callback_script(ok ? ok_id : err_id, value));
-  });
+  InvokeResolver resolver(
+      [weak, label, document, ok_id = call->callback, err_id = call->error](bool ok, const Json& value) {
+        auto self = weak.lock();
+        if (!self) return;
+        auto it = self->windows.find(label);
+        if (it == self->windows.end() || it->second.document != document) return;
+        (void)it->second.native->eval(callback_script(ok ? ok_id : err_id, value));
+      });
   Invoke invoke{WebviewWindow(shared_from_this(), label), call->cmd, std::move(call->payload), resolver, {}};
   const std::string cmd = invoke.command;
 

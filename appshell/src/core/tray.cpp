@@ -14,16 +14,35 @@ App TrayIcon::app() const { return inner_->handle(); }
 TrayIconBuilder::TrayIconBuilder() : TrayIconBuilder(kDefaultTrayId) {}
 TrayIconBuilder::TrayIconBuilder(std::string id) { spec_.id = std::move(id); }
 
-TrayIconBuilder& TrayIconBuilder::icon(Image image) { spec_.icon = std::move(image); return *this; }
-TrayIconBuilder& TrayIconBuilder::menu(Menu menu) { spec_.menu = std::move(menu); return *this; }
-TrayIconBuilder& TrayIconBuilder::show_menu_on_left_click(bool show) { spec_.show_menu_on_left_click = show; return *this; }
-TrayIconBuilder& TrayIconBuilder::tooltip(std::string text) { spec_.tooltip = std::move(text); return *this; }
-TrayIconBuilder& TrayIconBuilder::on_menu_event(MenuEventHandler h) { on_menu_ = std::move(h); return *this; }
-TrayIconBuilder& TrayIconBuilder::on_tray_icon_event(TrayIconEventHandler h) { on_tray_ = std::move(h); return *this; }
+TrayIconBuilder& TrayIconBuilder::icon(Image image) {
+  spec_.icon = std::move(image);
+  return *this;
+}
+TrayIconBuilder& TrayIconBuilder::menu(Menu menu) {
+  spec_.menu = std::move(menu);
+  return *this;
+}
+TrayIconBuilder& TrayIconBuilder::show_menu_on_left_click(bool show) {
+  spec_.show_menu_on_left_click = show;
+  return *this;
+}
+TrayIconBuilder& TrayIconBuilder::tooltip(std::string text) {
+  spec_.tooltip = std::move(text);
+  return *this;
+}
+TrayIconBuilder& TrayIconBuilder::on_menu_event(MenuEventHandler h) {
+  on_menu_ = std::move(h);
+  return *this;
+}
+TrayIconBuilder& TrayIconBuilder::on_tray_icon_event(TrayIconEventHandler h) {
+  on_tray_ = std::move(h);
+  return *this;
+}
 
 Result<TrayIcon> TrayIconBuilder::build(const App& app) {
   detail::AppInner& inner = *app.inner_;
-  if (inner.trays.contains(spec_.id)) return make_error(ErrorKind::AlreadyExists, "a tray icon with this id exists: " + spec_.id);
+  if (inner.trays.contains(spec_.id))
+    return make_error(ErrorKind::AlreadyExists, "a tray icon with this id exists: " + spec_.id);
   if (spec_.icon && spec_.icon->rgba.size() != std::size_t{spec_.icon->width} * spec_.icon->height * 4) {
     return make_error(ErrorKind::InvalidInput, "tray icon image: pixel count does not match its size");
   }

@@ -19,13 +19,17 @@ std::optional<char32_t> next(std::string_view s, size_t& pos) {
   int len = 0;
   char32_t cp = 0;
   uint8_t lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; cp = b0 & 0x1Fu; }
-  else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3; cp = b0 & 0x0Fu;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    cp = b0 & 0x1Fu;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    cp = b0 & 0x0Fu;
     if (b0 == 0xE0) lo = 0xA0;
     if (b0 == 0xED) hi = 0x9F;
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4; cp = b0 & 0x07u;
+    len = 4;
+    cp = b0 & 0x07u;
     if (b0 == 0xF0) lo = 0x90;
     if (b0 == 0xF4) hi = 0x8F;
   } else {
@@ -34,10 +38,16 @@ std::optional<char32_t> next(std::string_view s, size_t& pos) {
   }
   size_t i = pos + 1;
   for (int k = 1; k < len; ++k, ++i) {
-    if (i >= s.size()) { pos = i; return std::nullopt; }
+    if (i >= s.size()) {
+      pos = i;
+      return std::nullopt;
+    }
     const uint8_t b = byte(i);
     const uint8_t min = k == 1 ? lo : 0x80, max = k == 1 ? hi : 0xBF;
-    if (b < min || b > max) { pos = i; return std::nullopt; }
+    if (b < min || b > max) {
+      pos = i;
+      return std::nullopt;
+    }
     cp = (cp << 6) | (b & 0x3Fu);
   }
   pos = i;

@@ -19,7 +19,10 @@ Result<WildcardPattern> WildcardPattern::parse(std::string_view pattern) {
     } else if (c[i] == U'[') {
       t.kind = Token::Kind::Set;
       size_t j = i + 1;
-      if (j < c.size() && c[j] == U'!') { t.negated = true; ++j; }
+      if (j < c.size() && c[j] == U'!') {
+        t.negated = true;
+        ++j;
+      }
       // A "]" right after the opening (or after "!") belongs to the set.
       const size_t first = j;
       while (j < c.size() && (c[j] != U']' || j == first)) {
@@ -31,7 +34,8 @@ Result<WildcardPattern> WildcardPattern::parse(std::string_view pattern) {
           ++j;
         }
       }
-      if (j >= c.size()) return make_error(ErrorKind::InvalidInput, "unclosed character set in pattern: " + std::string(pattern));
+      if (j >= c.size())
+        return make_error(ErrorKind::InvalidInput, "unclosed character set in pattern: " + std::string(pattern));
       i = j;
     } else {
       t.kind = Token::Kind::Literal;
@@ -48,14 +52,17 @@ bool WildcardPattern::matches(std::string_view text) const {
   const std::u32string& s = *decoded;
   const auto fits = [](const Token& t, char32_t ch) {
     switch (t.kind) {
-      case Token::Kind::Literal: return t.literal == ch;
-      case Token::Kind::AnyOne: return true;
+      case Token::Kind::Literal:
+        return t.literal == ch;
+      case Token::Kind::AnyOne:
+        return true;
       case Token::Kind::Set: {
         bool in = false;
         for (auto [lo, hi] : t.ranges) in = in || (ch >= lo && ch <= hi);
         return in != t.negated;
       }
-      case Token::Kind::AnyRun: return false;
+      case Token::Kind::AnyRun:
+        return false;
     }
     return false;
   };

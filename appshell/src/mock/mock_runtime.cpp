@@ -6,9 +6,15 @@ class MockRuntime::MockWindow final : public NativeWindow {
  public:
   MockWindow(MockRuntime& runtime, std::string label) : runtime_(runtime), label_(std::move(label)) {}
 
-  Status show() override { return with([](Window& w) { w.visible = true; }); }
-  Status hide() override { return with([](Window& w) { w.visible = false; }); }
-  Status set_focus() override { return with([](Window& w) { ++w.focus_count; }); }
+  Status show() override {
+    return with([](Window& w) { w.visible = true; });
+  }
+  Status hide() override {
+    return with([](Window& w) { w.visible = false; });
+  }
+  Status set_focus() override {
+    return with([](Window& w) { ++w.focus_count; });
+  }
   Status eval(std::string_view script) override {
     return with([&](Window& w) { w.evaluated.emplace_back(script); });
   }

@@ -10,7 +10,8 @@ namespace appshell::win32 {
 
 Result<UniqueIcon> icon_from_image(const Image& image) {
   const std::size_t pixels = std::size_t{image.width} * image.height;
-  if (pixels == 0 || image.rgba.size() != pixels * 4) return make_error("icon image: pixel count does not match its size");
+  if (pixels == 0 || image.rgba.size() != pixels * 4)
+    return make_error("icon image: pixel count does not match its size");
 
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -34,7 +35,8 @@ Result<UniqueIcon> icon_from_image(const Image& image) {
   // A monochrome mask has rows padded to 16 bits.
   const std::size_t mask_stride = ((image.width + 15) / 16) * 2;
   const std::vector<std::uint8_t> mask_bits(mask_stride * image.height, 0);
-  UniqueBitmap mask(CreateBitmap(static_cast<int>(image.width), static_cast<int>(image.height), 1, 1, mask_bits.data()));
+  UniqueBitmap mask(
+      CreateBitmap(static_cast<int>(image.width), static_cast<int>(image.height), 1, 1, mask_bits.data()));
   if (!mask) return last_error("CreateBitmap for the icon mask");
 
   ICONINFO icon_info{};

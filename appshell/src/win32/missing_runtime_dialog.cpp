@@ -24,11 +24,13 @@ MissingRuntimeNotice missing_runtime_notice(std::string_view app_name, MissingPi
   std::string text;
   switch (missing) {
     case MissingPiece::loader_missing:
-      text = name + " cannot show the countdown: its file WebView2Loader.dll is missing from the folder it runs from.\n\n";
+      text =
+          name + " cannot show the countdown: its file WebView2Loader.dll is missing from the folder it runs from.\n\n";
       text += loader_advice(name, "bring it back");
       break;
     case MissingPiece::loader_broken:
-      text = name + " cannot show the countdown: its file WebView2Loader.dll, in the folder it runs from, cannot be used ";
+      text =
+          name + " cannot show the countdown: its file WebView2Loader.dll, in the folder it runs from, cannot be used ";
       text += "(it is damaged, or not the one for 64-bit Windows).\n\n";
       text += loader_advice(name, "mend it");
       break;
@@ -40,7 +42,8 @@ MissingRuntimeNotice missing_runtime_notice(std::string_view app_name, MissingPi
       break;
     case MissingPiece::web_view:
       text = name + " cannot show the countdown: the Microsoft Edge WebView2 Runtime did not show its page.\n\n";
-      text += "Its tray icon still works. Start " + name + " again; if this keeps happening, repair or reinstall the Runtime from ";
+      text += "Its tray icon still works. Start " + name +
+              " again; if this keeps happening, repair or reinstall the Runtime from ";
       text += kWebviewRuntimeDownload;
       text += ".\n\n";
       break;

@@ -17,7 +17,8 @@ double scale_of(HMONITOR monitor) {
 }
 
 PhysicalRect rect_of(const RECT& r) {
-  return {{r.left, r.top}, {static_cast<std::uint32_t>(r.right - r.left), static_cast<std::uint32_t>(r.bottom - r.top)}};
+  return {{r.left, r.top},
+          {static_cast<std::uint32_t>(r.right - r.left), static_cast<std::uint32_t>(r.bottom - r.top)}};
 }
 
 BOOL CALLBACK collect(HMONITOR handle, HDC, LPRECT, LPARAM param) {

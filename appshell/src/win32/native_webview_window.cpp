@@ -37,9 +37,9 @@ Status register_class(WNDPROC proc) {
 }  // namespace
 
 Result<std::unique_ptr<NativeWindow>> NativeWebviewWindow::create(const WindowSpec& spec,
-                                                            const std::vector<ListedMonitor>& monitors,
-                                                            WebviewEngine& engine, RuntimeEvents* events,
-                                                            std::chrono::milliseconds page_bound) {
+                                                                  const std::vector<ListedMonitor>& monitors,
+                                                                  WebviewEngine& engine, RuntimeEvents* events,
+                                                                  std::chrono::milliseconds page_bound) {
   if (Status s = register_class(&NativeWebviewWindow::proc); !s) return s.error();
   const WindowStyles styles = styles_for(spec);
   const WindowPlacement at = placement_for(spec, styles, monitors);
@@ -56,7 +56,10 @@ Result<std::unique_ptr<NativeWindow>> NativeWebviewWindow::create(const WindowSp
     }
   }
 
-  WebviewSetup setup{spec.url, {spec.init_scripts.begin(), spec.init_scripts.end()}, spec.transparent, spec.app_name,
+  WebviewSetup setup{spec.url,
+                     {spec.init_scripts.begin(), spec.init_scripts.end()},
+                     spec.transparent,
+                     spec.app_name,
                      spec.app_identifier};
   auto webview = engine.create(hwnd, std::move(setup), *window);
   if (!webview) return std::move(webview).error();

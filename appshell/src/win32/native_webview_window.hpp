@@ -22,9 +22,9 @@ namespace appshell::win32 {
 class NativeWebviewWindow final : public NativeWindow, private WebviewHost {
  public:
   // `events` may be null (nothing is reported then); it outlives the window.
-  static Result<std::unique_ptr<NativeWindow>> create(const WindowSpec& spec, const std::vector<ListedMonitor>& monitors,
-                                                      WebviewEngine& engine, RuntimeEvents* events,
-                                                      std::chrono::milliseconds page_bound);
+  static Result<std::unique_ptr<NativeWindow>> create(const WindowSpec& spec,
+                                                      const std::vector<ListedMonitor>& monitors, WebviewEngine& engine,
+                                                      RuntimeEvents* events, std::chrono::milliseconds page_bound);
   // Destroys the window without reporting it: whoever drops the object knows it is gone.
   ~NativeWebviewWindow() override;
 

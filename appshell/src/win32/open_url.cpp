@@ -9,8 +9,10 @@ namespace appshell::win32 {
 Status Win32Runtime::open_url(std::string_view url) {
   const std::wstring target = to_wide(url);
   // ShellExecuteW reports success as a value above 32.
-  const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (result <= 32) return make_error("could not open " + std::string(url) + " (ShellExecuteW " + std::to_string(result) + ")");
+  const auto result =
+      reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result <= 32)
+    return make_error("could not open " + std::string(url) + " (ShellExecuteW " + std::to_string(result) + ")");
   return {};
 }
 

@@ -1,8 +1,8 @@
 // Test access to what the built-in engine recorded.
 
 #include "appshell/win32.hpp"
-#include "win32/null_webview_engine.hpp"
 #include "win32/native_webview_window.hpp"
+#include "win32/null_webview_engine.hpp"
 
 namespace appshell::win32::testing {
 

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "appshell/win32.hpp"
-#include "win32/icon_from_image.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/wide_text.hpp"
+#include "win32/icon_from_image.hpp"
 
 namespace appshell::win32 {
 namespace {
@@ -41,22 +41,33 @@ struct Button {
 
 std::optional<Button> button_of(UINT message) {
   switch (message) {
-    case WM_LBUTTONDOWN: return Button{MouseButton::Left, MouseButtonState::Down};
-    case WM_LBUTTONUP: return Button{MouseButton::Left, MouseButtonState::Up};
-    case WM_RBUTTONDOWN: return Button{MouseButton::Right, MouseButtonState::Down};
-    case WM_RBUTTONUP: return Button{MouseButton::Right, MouseButtonState::Up};
-    case WM_MBUTTONDOWN: return Button{MouseButton::Middle, MouseButtonState::Down};
-    case WM_MBUTTONUP: return Button{MouseButton::Middle, MouseButtonState::Up};
-    default: return std::nullopt;
+    case WM_LBUTTONDOWN:
+      return Button{MouseButton::Left, MouseButtonState::Down};
+    case WM_LBUTTONUP:
+      return Button{MouseButton::Left, MouseButtonState::Up};
+    case WM_RBUTTONDOWN:
+      return Button{MouseButton::Right, MouseButtonState::Down};
+    case WM_RBUTTONUP:
+      return Button{MouseButton::Right, MouseButtonState::Up};
+    case WM_MBUTTONDOWN:
+      return Button{MouseButton::Middle, MouseButtonState::Down};
+    case WM_MBUTTONUP:
+      return Button{MouseButton::Middle, MouseButtonState::Up};
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<MouseButton> double_click_of(UINT message) {
   switch (message) {
-    case WM_LBUTTONDBLCLK: return MouseButton::Left;
-    case WM_RBUTTONDBLCLK: return MouseButton::Right;
-    case WM_MBUTTONDBLCLK: return MouseButton::Middle;
-    default: return std::nullopt;
+    case WM_LBUTTONDBLCLK:
+      return MouseButton::Left;
+    case WM_RBUTTONDBLCLK:
+      return MouseButton::Right;
+    case WM_MBUTTONDBLCLK:
+      return MouseButton::Middle;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -201,7 +212,8 @@ PhysicalRect TrayIcons::rect_of(const Icon& icon, POINT cursor) const {
   which.uID = icon.uid;
   RECT r{};
   if (SUCCEEDED(Shell_NotifyIconGetRect(&which, &r)) && r.right > r.left && r.bottom > r.top) {
-    return {{r.left, r.top}, {static_cast<std::uint32_t>(r.right - r.left), static_cast<std::uint32_t>(r.bottom - r.top)}};
+    return {{r.left, r.top},
+            {static_cast<std::uint32_t>(r.right - r.left), static_cast<std::uint32_t>(r.bottom - r.top)}};
   }
   // Where the system cannot say, an icon-sized square around the cursor stands for it.
   const int w = GetSystemMetrics(SM_CXSMICON) > 0 ? GetSystemMetrics(SM_CXSMICON) : 16;

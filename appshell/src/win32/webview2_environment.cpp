@@ -5,10 +5,10 @@
 
 #include <utility>
 
-#include "win32/com_handler.hpp"
 #include "appshell/win32/error_text.hpp"
-#include "win32/missing_runtime_dialog.hpp"
 #include "appshell/win32/wide_text.hpp"
+#include "win32/com_handler.hpp"
+#include "win32/missing_runtime_dialog.hpp"
 
 namespace appshell::win32 {
 namespace {

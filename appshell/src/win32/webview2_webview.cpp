@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "win32/co_task_text.hpp"
 #include "win32/com_handler.hpp"
 #include "win32/engine_scripts.hpp"
-#include "appshell/win32/error_text.hpp"
 #include "win32/pending_webview.hpp"
-#include "appshell/win32/wide_text.hpp"
 
 namespace appshell::win32 {
 namespace {
@@ -217,14 +217,16 @@ Status Webview2View::configure() {
     // The page's own alpha decides what shows through; the window lets DWM compose it. A
     // runtime that cannot clear the background would cover the monitor with an opaque view.
     auto c2 = controller_.query<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2);
-    if (!c2) return make_error("the runtime cannot make the web view's background transparent (no ICoreWebView2Controller2)");
+    if (!c2)
+      return make_error("the runtime cannot make the web view's background transparent (no ICoreWebView2Controller2)");
     if (HRESULT hr = c2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0}); FAILED(hr)) {
       return make_error(hresult_text("ICoreWebView2Controller2::put_DefaultBackgroundColor", hr));
     }
   }
   if (auto c3 = controller_.query<ICoreWebView2Controller3>(IID_ICoreWebView2Controller3)) {
     const UINT dpi = GetDpiForWindow(window_);
-    c3->put_RasterizationScale(scale_ ? *scale_ : (dpi ? dpi : USER_DEFAULT_SCREEN_DPI) / double(USER_DEFAULT_SCREEN_DPI));
+    c3->put_RasterizationScale(scale_ ? *scale_
+                                      : (dpi ? dpi : USER_DEFAULT_SCREEN_DPI) / double(USER_DEFAULT_SCREEN_DPI));
   }
 
   EventRegistrationToken token{};
@@ -296,13 +298,14 @@ Status Webview2View::configure() {
         &token);
   }
   if (SUCCEEDED(hr)) {
-    hr = core_->add_ProcessFailed(callback<ICoreWebView2ProcessFailedEventHandler>(
-                                      IID_ICoreWebView2ProcessFailedEventHandler,
-                                      [](Webview2View& self, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-                                        return self.on_process_failed(args);
-                                      })
-                                      .get(),
-                                  &token);
+    hr =
+        core_->add_ProcessFailed(callback<ICoreWebView2ProcessFailedEventHandler>(
+                                     IID_ICoreWebView2ProcessFailedEventHandler,
+                                     [](Webview2View& self, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                                       return self.on_process_failed(args);
+                                     })
+                                     .get(),
+                                 &token);
   }
   if (FAILED(hr)) return make_error(hresult_text("registering the web view's event handlers", hr));
 

@@ -2,9 +2,9 @@
 
 #include "appshell/win32.hpp"
 #include "win32/monitors.hpp"
+#include "win32/native_webview_window.hpp"
 #include "win32/null_webview_engine.hpp"
 #include "win32/webview2_engine.hpp"
-#include "win32/native_webview_window.hpp"
 
 namespace appshell::win32 {
 
@@ -18,15 +18,15 @@ std::unique_ptr<Runtime> make_runtime(RuntimeOptions options) {
   // set-up step then finishes, tray icon included, before a box that waits for the user.
   // The runtime owns the engine that holds this, so the pointer outlives every call.
   auto runtime_slot = std::make_shared<Runtime*>(nullptr);
-  MissingRuntimeDialog later = [runtime_slot, dialog = std::move(options.missing_runtime_dialog)](
-                                   const MissingRuntimeNotice& notice) {
-    if (!dialog) return;
-    if (Runtime* runtime = *runtime_slot) {
-      runtime->post([dialog, notice] { dialog(notice); });
-    } else {
-      dialog(notice);
-    }
-  };
+  MissingRuntimeDialog later =
+      [runtime_slot, dialog = std::move(options.missing_runtime_dialog)](const MissingRuntimeNotice& notice) {
+        if (!dialog) return;
+        if (Runtime* runtime = *runtime_slot) {
+          runtime->post([dialog, notice] { dialog(notice); });
+        } else {
+          dialog(notice);
+        }
+      };
   auto runtime =
       std::make_unique<Win32Runtime>(std::make_unique<Webview2Engine>(std::move(later)), options.page_load_bound);
   *runtime_slot = runtime.get();
@@ -58,8 +58,8 @@ Result<std::vector<Monitor>> Win32Runtime::available_monitors() {
 Result<std::unique_ptr<NativeWindow>> Win32Runtime::create_window(const WindowSpec& spec) {
   auto monitors = list_monitors();
   // Without a monitor list the logical geometry is taken at scale 1.
-  return NativeWebviewWindow::create(spec, monitors ? monitors.value() : std::vector<ListedMonitor>{}, *engine_, events_,
-                                     page_load_bound_);
+  return NativeWebviewWindow::create(spec, monitors ? monitors.value() : std::vector<ListedMonitor>{}, *engine_,
+                                     events_, page_load_bound_);
 }
 
 Status Win32Runtime::add_tray(const TraySpec& spec) {

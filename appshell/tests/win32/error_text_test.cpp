@@ -1,7 +1,7 @@
 #include "appshell/win32/error_text.hpp"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cwctype>
@@ -24,8 +24,8 @@ struct SystemMessage {
 };
 
 SystemMessage format_message(DWORD code, HMODULE source) {
-  const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                      (source ? FORMAT_MESSAGE_FROM_HMODULE : 0);
+  const DWORD flags =
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | (source ? FORMAT_MESSAGE_FROM_HMODULE : 0);
   wchar_t buffer[2048] = {};
   const DWORD length = FormatMessageW(flags, source, code, 0, buffer, 2048, nullptr);
   if (length == 0) return {false, {}, GetLastError()};
@@ -43,7 +43,8 @@ std::string expected_text(std::uint32_t code, HMODULE source, DWORD lookup) {
 }
 
 TEST(SystemErrorText, TheSystemsMessageTrimmedWithTheCodeAppended) {
-  for (const std::uint32_t code : {DWORD{ERROR_FILE_NOT_FOUND}, DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_BAD_EXE_FORMAT}}) {
+  for (const std::uint32_t code :
+       {DWORD{ERROR_FILE_NOT_FOUND}, DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_BAD_EXE_FORMAT}}) {
     SCOPED_TRACE(code);
     const SystemMessage message = format_message(code, nullptr);
     ASSERT_TRUE(message.found) << "every system has a text for this code";
@@ -67,7 +68,8 @@ TEST(SystemErrorText, ACodeWithoutTextNamesFormatMessagesOwnFailure) {
 TEST(SystemErrorText, TheNtBitIsLookedUpWithoutItInNtdll) {
   HMODULE ntdll = GetModuleHandleW(L"NTDLL.DLL");
   ASSERT_NE(ntdll, nullptr);
-  for (const std::uint32_t status : {std::uint32_t{0xC0000005}, std::uint32_t{ERROR_FILE_NOT_FOUND}, std::uint32_t{0xFFFF}}) {
+  for (const std::uint32_t status :
+       {std::uint32_t{0xC0000005}, std::uint32_t{ERROR_FILE_NOT_FOUND}, std::uint32_t{0xFFFF}}) {
     const std::uint32_t code = kNtFacilityBit | status;
     SCOPED_TRACE(code);
     EXPECT_EQ(system_error_text(code), expected_text(code, ntdll, code & ~kNtFacilityBit));

@@ -1,7 +1,7 @@
 #pragma once
-// The real runtime (on the engine that draws nothing) with a line on standard output for the clean-up's removal of tray icons,
-// which a parent test process checks. (The runtime ends the process through its own
-// end_process; this one's only serves callers of the interface.)
+// The real runtime (on the engine that draws nothing) with a line on standard output for the clean-up's removal of tray
+// icons, which a parent test process checks. (The runtime ends the process through its own end_process; this one's only
+// serves callers of the interface.)
 
 #include <cstdio>
 #include <memory>
@@ -19,7 +19,8 @@ inline void say(const std::string& line) {
 
 class LoggingRuntime final : public appshell::Runtime {
  public:
-  LoggingRuntime() : real_(appshell::win32::make_runtime({.engine = appshell::win32::WebviewEngineKind::draws_nothing})) {}
+  LoggingRuntime()
+      : real_(appshell::win32::make_runtime({.engine = appshell::win32::WebviewEngineKind::draws_nothing})) {}
   appshell::Status run(appshell::RuntimeEvents& events) override { return real_->run(events); }
   void post(std::function<void()> task) override { real_->post(std::move(task)); }
   void request_exit(int code) override { real_->request_exit(code); }

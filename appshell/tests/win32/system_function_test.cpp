@@ -3,9 +3,9 @@
 // planted dwmapi.dll beside this test, preferred through WINEDLLOVERRIDES as Windows prefers
 // the first one its search finds).
 
-#include <gtest/gtest.h>
 #include <windows.h>
 #include <dwmapi.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -21,7 +21,8 @@ namespace {
 constexpr HRESULT kPlanted = static_cast<HRESULT>(0xA0DE0001);  // what the planted DLL answers
 
 std::wstring lower(std::wstring text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
   return text;
 }
 
@@ -46,11 +47,13 @@ std::wstring system_file(const wchar_t* name) {
 TEST(SystemFunction, ComesFromTheSystemFolderWhateverLiesBesideTheProgram) {
   ASSERT_TRUE(std::filesystem::exists(quenloft::testing::test_program_folder() / "dwmapi.dll"))
       << "the planted DLL is in place";
-  const auto extend_frame = system_function<decltype(DwmExtendFrameIntoClientArea)>(L"dwmapi.dll", "DwmExtendFrameIntoClientArea");
+  const auto extend_frame =
+      system_function<decltype(DwmExtendFrameIntoClientArea)>(L"dwmapi.dll", "DwmExtendFrameIntoClientArea");
   const auto get_attribute = system_function<decltype(DwmGetWindowAttribute)>(L"dwmapi.dll", "DwmGetWindowAttribute");
   ASSERT_NE(extend_frame, nullptr);
   ASSERT_NE(get_attribute, nullptr);
-  for (const void* function : {reinterpret_cast<const void*>(extend_frame), reinterpret_cast<const void*>(get_attribute)}) {
+  for (const void* function :
+       {reinterpret_cast<const void*>(extend_frame), reinterpret_cast<const void*>(get_attribute)}) {
     EXPECT_EQ(lower(module_file(function)), lower(system_file(L"dwmapi.dll")));
   }
 

@@ -48,8 +48,7 @@ struct OpenMenu {
 
 // While the main thread sits in the popup's own loop: find the popup of this process, read
 // its items and end it. Returns nullopt when no popup came.
-std::optional<OpenMenu> read_and_dismiss_popup(appshell::Runtime& runtime,
-                                              std::chrono::milliseconds wait = 5s) {
+std::optional<OpenMenu> read_and_dismiss_popup(appshell::Runtime& runtime, std::chrono::milliseconds wait = 5s) {
   const auto end = std::chrono::steady_clock::now() + wait;
   HWND popup = nullptr;
   while (!popup && std::chrono::steady_clock::now() < end) {
@@ -134,9 +133,9 @@ TEST_F(TrayTest, ButtonsArriveAsPressThenReleaseWithPositionAndRect) {
       UINT down, up;
       MouseButton button;
     };
-    for (const Case& c : {Case{WM_LBUTTONDOWN, WM_LBUTTONUP, MouseButton::Left},
-                          Case{WM_RBUTTONDOWN, WM_RBUTTONUP, MouseButton::Right},
-                          Case{WM_MBUTTONDOWN, WM_MBUTTONUP, MouseButton::Middle}}) {
+    for (const Case& c :
+         {Case{WM_LBUTTONDOWN, WM_LBUTTONUP, MouseButton::Left}, Case{WM_RBUTTONDOWN, WM_RBUTTONUP, MouseButton::Right},
+          Case{WM_MBUTTONDOWN, WM_MBUTTONUP, MouseButton::Middle}}) {
       events.tray_events.clear();
       send_tray_message(owner, uid, c.down, at);
       send_tray_message(owner, uid, c.up, at);
@@ -247,7 +246,10 @@ TEST_F(TrayTest, TheMenuOpensOnceForEachWayOfAskingForIt) {
     };
     const Case cases[] = {
         {"right click, version 4",
-         [&] { for (UINT m : {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU}) send_tray_message(owner, uid, m, at); }, 2},
+         [&] {
+           for (UINT m : {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU}) send_tray_message(owner, uid, m, at);
+         },
+         2},
         {"keyboard menu key", [&] { send_tray_message(owner, uid, WM_CONTEXTMENU, at); }, 0},
         {"right release, older form",
          [&] { SendMessageW(owner, appshell::win32::kTrayCallbackMessage, uid, WM_RBUTTONUP); }, 1},
@@ -328,8 +330,8 @@ TEST_F(TrayTest, AnIconRefusedAtFirstIsAddedLaterWhileTheLoopAnswers) {
   RestoreAddConditions restore;
   run_inside_loop(*runtime, events, [&] {
     const auto area_appears = std::chrono::steady_clock::now() + 5s;
-    appshell::win32::testing::set_tray_add_conditions(
-        [&] { return std::chrono::steady_clock::now() < area_appears; }, 30s, 100ms);
+    appshell::win32::testing::set_tray_add_conditions([&] { return std::chrono::steady_clock::now() < area_appears; },
+                                                      30s, 100ms);
     const auto before = std::chrono::steady_clock::now();
     ASSERT_TRUE(runtime->add_tray(tray_spec()).ok());
     EXPECT_LT(std::chrono::steady_clock::now() - before, 1s) << "the add came back at once";

@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include "support/child_process.hpp"
 #include <shellapi.h>
+#include "support/child_process.hpp"
 
 #include <stdexcept>
 

@@ -65,9 +65,9 @@ TEST(Windows, StylesFollowTheSpec) {
   auto runtime = runtime_drawing_nothing();
   RecordingEvents events;
   run_inside_loop(*runtime, events, [&] {
-    for (const Case& c : {Case{"overlay", false, false, true, true, true},
-                          Case{"plain decorated", true, true, false, false, false},
-                          Case{"fixed decorated", true, false, false, false, false}}) {
+    for (const Case& c :
+         {Case{"overlay", false, false, true, true, true}, Case{"plain decorated", true, true, false, false, false},
+          Case{"fixed decorated", true, false, false, false, false}}) {
       SCOPED_TRACE(c.what);
       appshell::WindowSpec spec = overlay_spec(c.what);
       spec.title = c.what;
@@ -88,7 +88,8 @@ TEST(Windows, StylesFollowTheSpec) {
       EXPECT_EQ((style & WS_THICKFRAME) != 0, c.decorations && c.resizable);
       EXPECT_EQ((ex & WS_EX_TOPMOST) != 0, c.always_on_top);
       EXPECT_EQ((ex & WS_EX_TOOLWINDOW) != 0, c.skip_taskbar);
-      EXPECT_EQ((ex & WS_EX_LAYERED) != 0, c.transparent) << "the engine that draws nothing makes a translucent window layered";
+      EXPECT_EQ((ex & WS_EX_LAYERED) != 0, c.transparent)
+          << "the engine that draws nothing makes a translucent window layered";
       EXPECT_EQ(ex & WS_EX_NOACTIVATE, 0u) << "must stay activatable";
       EXPECT_FALSE(IsWindowVisible(hwnd)) << "hidden at creation";
       EXPECT_EQ(GetParent(hwnd), nullptr);
@@ -182,7 +183,8 @@ TEST(Windows, ClosingThroughTheSystemDestroysAndReportsOnce) {
       WPARAM wp;
     };
     std::vector<std::unique_ptr<appshell::NativeWindow>> keep;
-    for (const Case& c : {Case{"alt-f4", WM_SYSCOMMAND, SC_CLOSE}, Case{"wm-close", WM_CLOSE, 0}, Case{"close", 0, 0}}) {
+    for (const Case& c :
+         {Case{"alt-f4", WM_SYSCOMMAND, SC_CLOSE}, Case{"wm-close", WM_CLOSE, 0}, Case{"close", 0, 0}}) {
       SCOPED_TRACE(c.label);
       appshell::WindowSpec spec = overlay_spec(c.label);
       spec.title = c.label;

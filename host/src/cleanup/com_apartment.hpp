@@ -12,7 +12,8 @@ namespace quenloft {
 // (RPC_E_CHANGED_MODE) is left as it was.
 class ComApartment {
  public:
-  ComApartment() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+  ComApartment()
+      : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
   ~ComApartment() {
     if (initialized_) CoUninitialize();
   }

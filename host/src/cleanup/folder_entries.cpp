@@ -22,7 +22,8 @@ std::optional<std::vector<FolderEntry>> list_folder_entries(HANDLE folder) {
       const auto* record = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes);
       const std::wstring_view name(record->FileName, record->FileNameLength / sizeof(wchar_t));
       if (!is_self_or_parent(name)) {
-        entries.push_back({std::wstring(name), record->FileAttributes, static_cast<std::uint64_t>(record->FileId.QuadPart)});
+        entries.push_back(
+            {std::wstring(name), record->FileAttributes, static_cast<std::uint64_t>(record->FileId.QuadPart)});
       }
       if (record->NextEntryOffset == 0) break;
       bytes += record->NextEntryOffset;

@@ -11,8 +11,8 @@
 namespace quenloft {
 
 struct FolderEntry {
-  std::wstring name;  // UTF-16 as the system gives it; it only goes back to the system
-  DWORD attributes;   // as the listing saw them
+  std::wstring name;      // UTF-16 as the system gives it; it only goes back to the system
+  DWORD attributes;       // as the listing saw them
   std::uint64_t file_id;  // 0 where the file system gives none
 };
 

@@ -58,7 +58,8 @@ std::optional<OpenedEntry> open_in_folder(HANDLE folder, std::wstring_view name,
   if (!NT_SUCCESS(NtQueryInformationFile(handle.get(), &io, &internal, sizeof internal, FileInternalInformation))) {
     return std::nullopt;
   }
-  return OpenedEntry{std::move(handle), basic.FileAttributes, static_cast<std::uint64_t>(internal.IndexNumber.QuadPart)};
+  return OpenedEntry{std::move(handle), basic.FileAttributes,
+                     static_cast<std::uint64_t>(internal.IndexNumber.QuadPart)};
 }
 
 }  // namespace quenloft

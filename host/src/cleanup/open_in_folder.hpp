@@ -15,7 +15,7 @@ namespace quenloft {
 
 struct OpenedEntry {
   appshell::win32::UniqueHandle handle;  // with DELETE; a folder with FILE_LIST_DIRECTORY too
-  DWORD attributes;     // the handle's own, not the listing's
+  DWORD attributes;                      // the handle's own, not the listing's
   std::uint64_t file_id;
 };
 

@@ -30,7 +30,8 @@ std::string purge_program_path() {
     length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
   }
   if (length == 0 || length >= folder.size()) return {};
-  return appshell::win32::from_wide(std::wstring_view(folder.data(), length)) + std::string(kPurgeProgramInSystemFolder);
+  return appshell::win32::from_wide(std::wstring_view(folder.data(), length)) +
+         std::string(kPurgeProgramInSystemFolder);
 }
 
 std::string purge_parameters() {

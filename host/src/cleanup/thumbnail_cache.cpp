@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "appshell/win32/path_join.hpp"
 #include "appshell/win32/wide_text.hpp"
 #include "cleanup/delete_file.hpp"
 #include "cleanup/directory_listing.hpp"
-#include "appshell/win32/path_join.hpp"
 
 namespace quenloft {
 namespace {

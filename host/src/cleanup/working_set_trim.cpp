@@ -24,8 +24,7 @@ void trim_working_set(DWORD process_id) {
 void trim_all_working_sets() {
   std::vector<DWORD> process_ids(kMaxProcesses, 0);
   DWORD bytes_returned = 0;
-  if (!K32EnumProcesses(process_ids.data(), static_cast<DWORD>(process_ids.size() * sizeof(DWORD)),
-                        &bytes_returned)) {
+  if (!K32EnumProcesses(process_ids.data(), static_cast<DWORD>(process_ids.size() * sizeof(DWORD)), &bytes_returned)) {
     return;
   }
   const std::size_t count = bytes_returned / sizeof(DWORD);

@@ -12,7 +12,15 @@
 namespace quenloft {
 namespace {
 
-enum class Command { FreeUpSpace, TriggerOverlay, CancelShutdown, ConfirmRestart, ConfirmShutdown, ConfirmHibernate, CloseAllOpenWindows };
+enum class Command {
+  FreeUpSpace,
+  TriggerOverlay,
+  CancelShutdown,
+  ConfirmRestart,
+  ConfirmShutdown,
+  ConfirmHibernate,
+  CloseAllOpenWindows
+};
 
 // The length first, then byte-for-byte candidates of that length, in a fixed order.
 std::optional<Command> match(std::string_view name) {
@@ -123,7 +131,8 @@ bool dispatch_command_with(appshell::Invoke call, const CommandBodies& bodies) {
       break;
     case Command::ConfirmHibernate: {
       appshell::App app = call.webview.app();
-      if (ActionGuard* g = guard()) answer(call, confirm_hibernate_with(std::move(app), *g, [&bodies] { return bodies.start_hibernate(); }));
+      if (ActionGuard* g = guard())
+        answer(call, confirm_hibernate_with(std::move(app), *g, [&bodies] { return bodies.start_hibernate(); }));
       break;
     }
     case Command::CloseAllOpenWindows:

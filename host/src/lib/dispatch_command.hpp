@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "appshell/invoke.hpp"
-#include "overlay/command_error.hpp"
 #include "overlay/action_guard.hpp"
+#include "overlay/command_error.hpp"
 #include "overlay/countdown_action.hpp"
 
 namespace quenloft {

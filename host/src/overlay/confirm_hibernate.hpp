@@ -14,6 +14,7 @@ namespace quenloft {
 CommandResult confirm_hibernate(appshell::App app, ActionGuard& guard);
 // The same with `start` in place of start_hibernate, so that tests can stand in for the
 // system program and still run the real cancel.
-CommandResult confirm_hibernate_with(appshell::App app, ActionGuard& guard, const std::function<CommandResult()>& start);
+CommandResult confirm_hibernate_with(appshell::App app, ActionGuard& guard,
+                                     const std::function<CommandResult()>& start);
 
 }  // namespace quenloft

@@ -19,8 +19,7 @@ CommandResult start_shutdown_program(std::span<const std::string_view> arguments
 
 CommandResult run_power_action(CountdownAction action) {
   // "/t 0": no grace period of the system's own; the countdown was it.
-  const std::array<std::string_view, 3> arguments = {action == CountdownAction::Shutdown ? "/s" : "/r",
-                                                     "/t", "0"};
+  const std::array<std::string_view, 3> arguments = {action == CountdownAction::Shutdown ? "/s" : "/r", "/t", "0"};
   return start_shutdown_program(arguments);
 }
 

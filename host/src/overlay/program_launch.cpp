@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "appshell/win32/wide_text.hpp"
-#include "appshell/win32/handles.hpp"
-#include "overlay/program_search.hpp"
 #include "appshell/win32/error_text.hpp"
+#include "appshell/win32/handles.hpp"
+#include "appshell/win32/wide_text.hpp"
+#include "overlay/program_search.hpp"
 
 namespace quenloft {
 namespace {
@@ -40,8 +40,7 @@ class InheritedStdHandles {
       if (!is_real_handle(own)) continue;
       any_ = true;
       HANDLE copy = nullptr;
-      if (DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), &copy, 0, TRUE,
-                          DUPLICATE_SAME_ACCESS)) {
+      if (DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
         copies_[i].reset(copy);
       }
     }
@@ -73,8 +72,8 @@ CommandResult launch_program(std::string_view name, std::span<const std::string_
   startup.cb = sizeof startup;
   std_handles.apply_to(startup);
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(program->c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                      nullptr, nullptr, &startup, &started)) {
+  if (!CreateProcessW(program->c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, nullptr,
+                      nullptr, &startup, &started)) {
     return CommandError{appshell::win32::system_error_text(GetLastError())};
   }
   // Closed at once: the child runs on its own and its end is of no interest.

@@ -7,7 +7,7 @@
 namespace quenloft {
 
 struct InstanceNames {
-  std::string mutex;         // no namespace prefix: the session's own
+  std::string mutex;  // no namespace prefix: the session's own
   std::string window_class;
   std::string window_title;
 };

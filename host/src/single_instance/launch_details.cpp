@@ -34,8 +34,8 @@ std::string current_directory_text() {
                                        static_cast<int>(directory.size()), nullptr, 0, nullptr, nullptr);
   if (size <= 0) return {};
   std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, directory.data(), static_cast<int>(directory.size()),
-                      text.data(), size, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, directory.data(), static_cast<int>(directory.size()), text.data(),
+                      size, nullptr, nullptr);
   return text;
 }
 

@@ -22,7 +22,8 @@ std::optional<std::uint64_t> start_time_of(DWORD process_id) {
 
 std::vector<ProcessEntry> take_process_snapshot() {
   std::vector<ProcessEntry> processes;
-  const appshell::win32::UniqueHandle snapshot = appshell::win32::own_handle(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  const appshell::win32::UniqueHandle snapshot =
+      appshell::win32::own_handle(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snapshot) return processes;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;

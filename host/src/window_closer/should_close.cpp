@@ -16,8 +16,8 @@ namespace {
 
 // The taskbars and the desktop: visible and titled, yet closing them would end the shell.
 // Compared exactly, letter case included.
-constexpr std::array<std::string_view, 4> kShellWindowClasses = {"Shell_TrayWnd", "Shell_SecondaryTrayWnd",
-                                                                 "Progman", "WorkerW"};
+constexpr std::array<std::string_view, 4> kShellWindowClasses = {"Shell_TrayWnd", "Shell_SecondaryTrayWnd", "Progman",
+                                                                 "WorkerW"};
 
 // A window hidden by the compositor (another virtual desktop, a suspended app) looks
 // visible to IsWindowVisible. Without a compositor the query fails: then it is not cloaked.

@@ -19,8 +19,8 @@ namespace {
 
 TEST(DeletionRoot, RefusesWhatIsNotAnAbsoluteFolderOfItsOwn) {
   const std::vector<std::wstring> refused = {
-      LR"(C:\Users\me)", LR"(C:\Users)", LR"(C:\Windows)", LR"(C:\Windows\System32)", LR"(C:\Program Files)",
-      LR"(\\srv\home\me)", L"C:\\Users\\\u00C9lise",
+      LR"(C:\Users\me)",      LR"(C:\Users)",      LR"(C:\Windows)",         LR"(C:\Windows\System32)",
+      LR"(C:\Program Files)", LR"(\\srv\home\me)", L"C:\\Users\\\u00C9lise",
   };
   struct Case {
     const wchar_t* root;

@@ -30,8 +30,8 @@ inline bool make_junction(const std::filesystem::path& link, const std::filesyst
   const std::wstring print_name = std::filesystem::absolute(target).wstring();
   const std::wstring substitute_name = L"\\??\\" + print_name;
   const std::size_t path_bytes = (substitute_name.size() + 1 + print_name.size() + 1) * sizeof(wchar_t);
-  constexpr std::size_t kHeader = 8;        // tag, data length, reserved
-  constexpr std::size_t kMountHeader = 8;   // four name offsets and lengths
+  constexpr std::size_t kHeader = 8;       // tag, data length, reserved
+  constexpr std::size_t kMountHeader = 8;  // four name offsets and lengths
   std::vector<std::byte> buffer(kHeader + kMountHeader + path_bytes);
   auto put16 = [&](std::size_t at, std::size_t value) {
     const auto v = static_cast<WORD>(value);
@@ -68,9 +68,8 @@ using UnixNameOf = char*(CDECL*)(const wchar_t*);
 using WindowsNameOf = wchar_t*(CDECL*)(const char*);
 
 inline std::string unix_name_of(const std::filesystem::path& path) {
-  const auto convert =
-      reinterpret_cast<UnixNameOf>(
-          reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  const auto convert = reinterpret_cast<UnixNameOf>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
   if (convert == nullptr) return {};
   char* name = convert(std::filesystem::absolute(path).c_str());
   if (name == nullptr) return {};
@@ -83,9 +82,8 @@ inline std::string unix_name_of(const std::filesystem::path& path) {
 // for; the caller says when the work shows.
 inline bool run_unix_program(const char* program, const std::vector<std::string>& arguments,
                              const std::function<bool()>& done) {
-  const auto convert =
-      reinterpret_cast<WindowsNameOf>(
-          reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+  const auto convert = reinterpret_cast<WindowsNameOf>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
   if (convert == nullptr) return false;
   wchar_t* windows_name = convert(program);
   if (windows_name == nullptr) return false;
@@ -109,7 +107,8 @@ inline bool run_unix_program(const char* program, const std::vector<std::string>
     line.append(backslashes * 2, '\\');
     line += '"';
   }
-  std::wstring wide_line(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, nullptr, 0)), L'\0');
+  std::wstring wide_line(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, nullptr, 0)),
+                         L'\0');
   MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, wide_line.data(), static_cast<int>(wide_line.size()));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -73,7 +73,9 @@ class FreeUpSpace : public ::testing::Test {
 
   void run() { free_up_space_with(recording_steps()); }
   // The folders alone, with the given folders standing for the system's own.
-  void clean_guarding(const std::vector<ProtectedFolder>& protected_folders) { clean_folders_guarding(protected_folders); }
+  void clean_guarding(const std::vector<ProtectedFolder>& protected_folders) {
+    clean_folders_guarding(protected_folders);
+  }
 
   // Which rows were cleared, for comparing whole runs at once.
   std::vector<bool> cleared_rows() const {
@@ -268,8 +270,8 @@ TEST_F(FreeUpSpace, LaunchesThePurgeElevatedThroughPowerShellInTheSystemFolder) 
   run();
 
   EXPECT_EQ(launch_.verb, "runas");
-  EXPECT_EQ(launch_.file, testing::utf8_of(fs::path(std::wstring(system, length)) / "WindowsPowerShell" / "v1.0" /
-                                           "powershell.exe"));
+  EXPECT_EQ(launch_.file,
+            testing::utf8_of(fs::path(std::wstring(system, length)) / "WindowsPowerShell" / "v1.0" / "powershell.exe"));
   EXPECT_EQ(launch_.parameters, purge_parameters());
 }
 

@@ -34,8 +34,8 @@ constexpr std::string_view kPrefix = "-NoProfile -NonInteractive -WindowStyle Hi
 
 std::vector<BYTE> decode_base64(const std::string& text) {
   DWORD size = 0;
-  if (!CryptStringToBinaryA(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64, nullptr, &size,
-                            nullptr, nullptr)) {
+  if (!CryptStringToBinaryA(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64, nullptr, &size, nullptr,
+                            nullptr)) {
     return {};
   }
   std::vector<BYTE> bytes(size);

@@ -2,8 +2,8 @@
 // Runs of the recording stand-in for shutdown.exe: where it records, holding it back until
 // the test lets it go, and reading what it recorded.
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -27,8 +27,7 @@ struct FakeRecord {
 
 inline std::filesystem::path own_folder() {
   wchar_t buffer[MAX_PATH];
-  return std::filesystem::path(std::wstring(buffer, GetModuleFileNameW(nullptr, buffer, MAX_PATH)))
-      .parent_path();
+  return std::filesystem::path(std::wstring(buffer, GetModuleFileNameW(nullptr, buffer, MAX_PATH))).parent_path();
 }
 
 // The one check every test makes before it lets the product start anything: the search

@@ -1,7 +1,7 @@
 #include "overlay/power_actions.hpp"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 TEST(PowerActions, OwnFolderIsPreferredOverTheSystemFolder) {
   wchar_t system[MAX_PATH];
-  const fs::path system_program = fs::path(std::wstring(system, GetSystemDirectoryW(system, MAX_PATH))) /
-                                  "shutdown.exe";
+  const fs::path system_program =
+      fs::path(std::wstring(system, GetSystemDirectoryW(system, MAX_PATH))) / "shutdown.exe";
   // Only meaningful while the system has one of its own for the stand-in to win over.
   ASSERT_TRUE(fs::exists(system_program)) << system_program.string();
   EXPECT_TRUE(resolves_to_fake());

@@ -1,7 +1,7 @@
 #include "overlay/program_launch.hpp"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cctype>
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_shutdown_run.hpp"
 #include "appshell/win32/error_text.hpp"
+#include "fake_shutdown_run.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace quenloft {

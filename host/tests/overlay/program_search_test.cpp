@@ -1,7 +1,7 @@
 #include "overlay/program_search.hpp"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
@@ -74,8 +74,9 @@ TEST(ProgramSearch, FirstFolderHoldingTheFileWins) {
   const Case cases[] = {
       {"no folders", {}, std::nullopt},
       {"none holds it", {empty.path(), missing, with_dir.path()}, std::nullopt},
-      {"skips missing, empty and same-named folder", {missing, empty.path(), with_dir.path(), first.path(),
-                                                      second.path()}, winner},
+      {"skips missing, empty and same-named folder",
+       {missing, empty.path(), with_dir.path(), first.path(), second.path()},
+       winner},
       {"order decides", {second.path(), first.path()}, second.path() / "shutdown.exe"},
   };
   for (const Case& c : cases) {
@@ -100,7 +101,7 @@ TEST(ProgramSearch, DefaultFoldersAreOwnSystemWindowsThenPath) {
   // Empty entries are dropped; quotes keep a ';' inside a folder name.
   const ScopedPath path(L"C:\\a;;\"C:\\b;c\";C:\\d;");
   const std::vector<std::wstring> expected = {own_folder(), system_folder(), windows_folder(),
-                                              L"C:\\a", L"C:\\b;c", L"C:\\d"};
+                                              L"C:\\a",     L"C:\\b;c",      L"C:\\d"};
   EXPECT_EQ(default_search_folders(), expected);
   fs::current_path(old_cwd);
 }
@@ -118,8 +119,8 @@ TEST(ProgramSearch, RelativePathEntriesAreSkipped) {
   const ScopedPath path(L".;bin;..\\x;" + cwd_drive + L"bin;\\rooted;C:\\kept;\\\\server\\share;" + cwd_drive +
                         L"\\absolute");
   const std::vector<std::wstring> folders = default_search_folders();
-  const std::vector<std::wstring> expected = {own_folder(), system_folder(), windows_folder(), L"C:\\kept",
-                                              L"\\\\server\\share", cwd_drive + L"\\absolute"};
+  const std::vector<std::wstring> expected = {own_folder(), system_folder(),      windows_folder(),
+                                              L"C:\\kept",  L"\\\\server\\share", cwd_drive + L"\\absolute"};
   EXPECT_EQ(folders, expected);
   const std::vector<std::wstring> only_path(folders.begin() + 3, folders.end());
   EXPECT_EQ(find_program("shutdown", only_path), std::nullopt) << "nothing from the current folder";

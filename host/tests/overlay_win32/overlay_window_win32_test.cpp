@@ -73,8 +73,9 @@ TEST(OverlayWindowWin32, TheNativeWindowAndItsWebview) {
     if (record) {
       EXPECT_EQ(record->url, "http://appshell.localhost/overlay.html");
       namespace scripts = appshell::page_scripts;
-      const std::vector<std::string> expected = {std::string(scripts::page_interface()), std::string(scripts::autostart()),
-                                                 std::string(scripts::opener()), std::string(scripts::link_click())};
+      const std::vector<std::string> expected = {std::string(scripts::page_interface()),
+                                                 std::string(scripts::autostart()), std::string(scripts::opener()),
+                                                 std::string(scripts::link_click())};
       EXPECT_EQ(record->init_scripts, expected) << "the description's scripts in order, then the link opener's";
       EXPECT_TRUE(record->evaluated_scripts.empty());
     }

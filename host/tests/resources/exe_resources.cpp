@@ -15,9 +15,7 @@ std::wstring wide(std::string_view text) {
 
 std::wstring exe_path() { return wide(QUENLOFT_EXE_PATH); }
 
-Module load_exe_as_data() {
-  return Module(LoadLibraryExW(exe_path().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-}
+Module load_exe_as_data() { return Module(LoadLibraryExW(exe_path().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)); }
 
 std::span<const std::uint8_t> resource_bytes(HMODULE module, LPCWSTR type, WORD id) {
   HRSRC info = FindResourceExW(module, type, MAKEINTRESOURCEW(id), kEnglishUs);

@@ -2,9 +2,9 @@
 // each the matching image of the committed icon.ico; and the window icon compiled into
 // the program, which must be the group's first image pixel for pixel.
 
+#include <windows.h>
 #include <gtest/gtest.h>
 #include <wincodec.h>
-#include <windows.h>
 #include <wrl/client.h>
 
 #include <array>
@@ -50,9 +50,9 @@ TEST(IconGroup, SixPngImagesInOrderMatchingTheIconFile) {
     SCOPED_TRACE("image " + std::to_string(i) + ", " + std::to_string(kSizes[i]) + " px");
     const std::size_t e = 6 + 14 * i;
     const auto declared = static_cast<std::uint32_t>(kSizes[i] == 256 ? 0 : kSizes[i]);
-    EXPECT_EQ(group[e + 0], declared);  // width
-    EXPECT_EQ(group[e + 1], declared);  // height
-    EXPECT_EQ(group[e + 2], 0);         // colour count
+    EXPECT_EQ(group[e + 0], declared);    // width
+    EXPECT_EQ(group[e + 1], declared);    // height
+    EXPECT_EQ(group[e + 2], 0);           // colour count
     EXPECT_EQ(le(group, e + 4, 2), 1u);   // planes
     EXPECT_EQ(le(group, e + 6, 2), 32u);  // bits per pixel
     const std::uint32_t bytes = le(group, e + 8, 4);
@@ -65,8 +65,8 @@ TEST(IconGroup, SixPngImagesInOrderMatchingTheIconFile) {
     EXPECT_TRUE(std::equal(kPngSignature.begin(), kPngSignature.end(), image.begin()));
     EXPECT_EQ(be32(image, 16), static_cast<std::uint32_t>(kSizes[i]));  // IHDR width
     EXPECT_EQ(be32(image, 20), static_cast<std::uint32_t>(kSizes[i]));  // IHDR height
-    EXPECT_EQ(image[24], 8);  // bit depth
-    EXPECT_EQ(image[25], 6);  // colour type: RGBA
+    EXPECT_EQ(image[24], 8);                                            // bit depth
+    EXPECT_EQ(image[25], 6);                                            // colour type: RGBA
 
     // The embedded image is the icon file's, byte for byte.
     const std::size_t f = 6 + 16 * i;
@@ -90,8 +90,8 @@ std::vector<std::uint8_t> decode_png(std::span<const std::uint8_t> png, UINT& wi
       FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder)) ||
       FAILED(decoder->GetFrame(0, &frame)) || FAILED(factory->CreateFormatConverter(&converter)) ||
       // Straight (not premultiplied) BGRA: the decoder's own layout for RGBA streams.
-      FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
-                                   0.0, WICBitmapPaletteTypeCustom)) ||
+      FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom)) ||
       FAILED(converter->GetSize(&width, &height))) {
     return {};
   }
@@ -124,8 +124,8 @@ TEST(DefaultWindowIcon, EqualsTheDecodedFirstImageOfTheIconGroup) {
   EXPECT_EQ(height, kDefaultWindowIconHeight);
   ASSERT_EQ(pixels.size(), kDefaultWindowIconRgba.size());
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    ASSERT_EQ(pixels[i], kDefaultWindowIconRgba[i]) << "first difference at pixel " << i / 4 << " ("
-                                                    << (i / 4) % 32 << ", " << (i / 4) / 32 << ")";
+    ASSERT_EQ(pixels[i], kDefaultWindowIconRgba[i])
+        << "first difference at pixel " << i / 4 << " (" << (i / 4) % 32 << ", " << (i / 4) / 32 << ")";
   }
 }
 
@@ -151,14 +151,22 @@ TEST(DefaultWindowIcon, ShowsTheRedPowerSymbolOnTheDarkTile) {
     const char* what;
   };
   const Point points[] = {
-      {0, 0, transparent, 0, "top-left corner"},     {31, 0, transparent, 0, "top-right corner"},
-      {0, 31, transparent, 0, "bottom-left corner"}, {31, 31, transparent, 0, "bottom-right corner"},
-      {16, 0, top, 6, "top edge"},                   {16, 28, inside, 4, "inside, below the ring"},
-      {2, 16, inside, 4, "inside, left of the ring"}, {16, 16, inside, 4, "centre of the ring"},
-      {8, 15, red, 10, "ring, left"},                {23, 15, red, 10, "ring, right"},
-      {15, 22, red, 10, "ring, bottom"},             {10, 10, red, 40, "ring, upper left"},
-      {15, 8, white, 10, "bar, left column"},        {16, 12, white, 10, "bar, right column"},
-      {14, 8, inside, 30, "opening beside the bar"}, {17, 8, inside, 30, "opening beside the bar"},
+      {0, 0, transparent, 0, "top-left corner"},
+      {31, 0, transparent, 0, "top-right corner"},
+      {0, 31, transparent, 0, "bottom-left corner"},
+      {31, 31, transparent, 0, "bottom-right corner"},
+      {16, 0, top, 6, "top edge"},
+      {16, 28, inside, 4, "inside, below the ring"},
+      {2, 16, inside, 4, "inside, left of the ring"},
+      {16, 16, inside, 4, "centre of the ring"},
+      {8, 15, red, 10, "ring, left"},
+      {23, 15, red, 10, "ring, right"},
+      {15, 22, red, 10, "ring, bottom"},
+      {10, 10, red, 40, "ring, upper left"},
+      {15, 8, white, 10, "bar, left column"},
+      {16, 12, white, 10, "bar, right column"},
+      {14, 8, inside, 30, "opening beside the bar"},
+      {17, 8, inside, 30, "opening beside the bar"},
   };
   for (const auto& p : points) {
     const Rgba got = at(p.x, p.y);

@@ -2,8 +2,8 @@
 // awareness, an execution level, a compatibility section) changes how the system runs
 // the program.
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <regex>
@@ -52,14 +52,17 @@ TEST(Manifest, DependsOnCommonControlsSixOnly) {
   std::smatch identity;
   ASSERT_TRUE(std::regex_search(xml, identity, std::regex("<assemblyIdentity\\s[^>]*/>")));
   const std::map<std::string, std::string> expected = {
-      {"type", "win32"},           {"name", "Microsoft.Windows.Common-Controls"},
-      {"version", "6.0.0.0"},      {"processorArchitecture", "*"},
-      {"publicKeyToken", "6595b64144ccf1df"}, {"language", "*"},
+      {"type", "win32"},
+      {"name", "Microsoft.Windows.Common-Controls"},
+      {"version", "6.0.0.0"},
+      {"processorArchitecture", "*"},
+      {"publicKeyToken", "6595b64144ccf1df"},
+      {"language", "*"},
   };
   EXPECT_EQ(attributes(identity.str()), expected);
 
-  for (const char* absent : {"trustInfo", "requestedExecutionLevel", "dpiAware", "dpiAwareness",
-                             "compatibility", "supportedOS", "application"}) {
+  for (const char* absent : {"trustInfo", "requestedExecutionLevel", "dpiAware", "dpiAwareness", "compatibility",
+                             "supportedOS", "application"}) {
     EXPECT_EQ(xml.find(absent), std::string::npos) << absent;
   }
 }

@@ -1,8 +1,8 @@
 // The version block as the system reads it (file properties, installers), and its raw
 // layout, which those calls cannot enumerate: one string table, five strings, in order.
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
@@ -45,16 +45,16 @@ TEST(VersionBlock, FixedPartAndTranslation) {
   EXPECT_EQ(fixed->dwFileDateLS, 0u);
 
   WORD* translation = nullptr;
-  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
-                             reinterpret_cast<void**>(&translation), &length));
+  ASSERT_TRUE(
+      VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
   ASSERT_EQ(length, 4u);  // exactly one language / code-page pair
   EXPECT_EQ(translation[0], 0x0000);
   EXPECT_EQ(translation[1], 0x04B0);
 }
 
 const std::vector<std::pair<std::wstring, std::wstring>> kStrings = {
-    {L"CompanyName", L"ardello"},   {L"FileDescription", L"Quenloft"}, {L"FileVersion", L"0.4.0"},
-    {L"ProductName", L"Quenloft"},  {L"ProductVersion", L"0.4.0"},
+    {L"CompanyName", L"ardello"},  {L"FileDescription", L"Quenloft"}, {L"FileVersion", L"0.4.0"},
+    {L"ProductName", L"Quenloft"}, {L"ProductVersion", L"0.4.0"},
 };
 
 TEST(VersionBlock, StringsReadThroughTheSystem) {
@@ -94,7 +94,7 @@ Node parse_node(const std::uint8_t* base, std::size_t offset, std::size_t limit)
   } else {
     at += value_length;
   }
-  for (at = align(at); at + 6 <= end; ) {
+  for (at = align(at); at + 6 <= end;) {
     const WORD child_length = word(at);
     if (child_length == 0) break;
     node.children.push_back(parse_node(base, at, end));

@@ -2,8 +2,8 @@
 // identifier (run in this process, so its window is found here) starts the shutdown
 // countdown in the running program, also over a restart countdown, and ends with no failure.
 
-#include <gmock/gmock.h>
 #include <windows.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,12 +13,12 @@
 #include <utility>
 
 #include "appshell/win32/wide_text.hpp"
-#include "program_harness.hpp"
 #include "cleanup/clear_directory_contents.hpp"
-#include "support/child_process.hpp"
-#include "support/scratch_folder.hpp"
+#include "program_harness.hpp"
 #include "single_instance/instance_names.hpp"
 #include "single_instance/instance_window.hpp"
+#include "support/child_process.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace quenloft::testing {
 namespace {
@@ -62,7 +62,8 @@ TEST(ProgramHandover, AnEmptyHandOverStartsTheCountdownAndAnotherTagNothing) {
   ASSERT_FALSE(running.start());
   ASSERT_TRUE(running.call("cancel_shutdown").first);
   const InstanceNames names = instance_names(running.identifier());
-  HWND window = FindWindowW(appshell::win32::to_wide_string(names.window_class).data(), appshell::win32::to_wide_string(names.window_title).data());
+  HWND window = FindWindowW(appshell::win32::to_wide_string(names.window_class).data(),
+                            appshell::win32::to_wide_string(names.window_title).data());
   ASSERT_NE(window, nullptr);
 
   COPYDATASTRUCT other{7, 0, nullptr};

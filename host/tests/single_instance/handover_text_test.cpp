@@ -40,9 +40,16 @@ TEST(HandoverText, DecodingReadsUpToTheFirstNulWithinTheMessage) {
       {"trailing bar: an empty last argument", "C:\\W|app.exe|\0"s, "C:\\W", {"app.exe", ""}},
       {"empty argument in the middle", "C:\\W|app.exe||/x\0"s, "C:\\W", {"app.exe", "", "/x"}},
       {"an argument with a bar arrives as two", "C:\\W|app.exe|a|b\0"s, "C:\\W", {"app.exe", "a", "b"}},
-      {"invalid UTF-8 becomes U+FFFD", "C:\\\xC3(|\xFF\xFEx|\xE2\x82\0"s, "C:\\\xEF\xBF\xBD(",
+      {"invalid UTF-8 becomes U+FFFD",
+       "C:\\\xC3(|\xFF\xFEx|\xE2\x82\0"s,
+       "C:\\\xEF\xBF\xBD(",
        {"\xEF\xBF\xBD\xEF\xBF\xBDx", "\xEF\xBF\xBD"}},
-      {"valid UTF-8 passes", "C:\\Gr\xC3\xBC\xC3\x9F" "e|\xE2\x82\xAC\0"s, "C:\\Gr\xC3\xBC\xC3\x9F" "e", {"\xE2\x82\xAC"}},
+      {"valid UTF-8 passes",
+       "C:\\Gr\xC3\xBC\xC3\x9F"
+       "e|\xE2\x82\xAC\0"s,
+       "C:\\Gr\xC3\xBC\xC3\x9F"
+       "e",
+       {"\xE2\x82\xAC"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,9 +4,9 @@
 // that finds the mutex without a window runs on its own; once the first has quit, the next
 // launch is a first instance again.
 
+#include <windows.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "appshell/app.hpp"
-#include "appshell/win32/wide_text.hpp"
 #include "appshell/win32.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "child_launch.hpp"
 #include "single_instance/instance_mutex.hpp"
 #include "single_instance/instance_names.hpp"
@@ -55,7 +55,8 @@ class ScopedIdentifier {
 };
 
 HWND find_instance_window(const InstanceNames& names) {
-  return FindWindowW(appshell::win32::to_wide_string(names.window_class).data(), appshell::win32::to_wide_string(names.window_title).data());
+  return FindWindowW(appshell::win32::to_wide_string(names.window_class).data(),
+                     appshell::win32::to_wide_string(names.window_title).data());
 }
 
 // The instance window of process `pid`, once it is there.
@@ -121,11 +122,13 @@ TEST(InstanceLaunch, ALaterLaunchHandsOverAndTheNextAfterQuitIsFirstAgain) {
   EXPECT_EQ(first.finish(), 0u) << first.output();
   const std::string& out = first.output();
   EXPECT_THAT(lines_starting(out, "set up: "), ElementsAre("later plugin", "step, role first")) << out;
-  EXPECT_THAT(lines_starting(out, "hand-over directory: "), ElementsAre(appshell::win32::from_wide(folder), "C:\\", appshell::win32::from_wide(folder)));
-  EXPECT_THAT(lines_starting(out, "hand-over arguments: "),
-              ElementsAre(own + "|--gtest_filter=ChildLaunch.DISABLED_Run|--gtest_also_run_disabled_tests|alpha|with|bar|",
-                          own + "|--gtest_filter=ChildLaunch.DISABLED_Run|--gtest_also_run_disabled_tests",
-                          own + "|--gtest_filter=ChildLaunch.DISABLED_Run|--gtest_also_run_disabled_tests|" + kQuit))
+  EXPECT_THAT(lines_starting(out, "hand-over directory: "),
+              ElementsAre(appshell::win32::from_wide(folder), "C:\\", appshell::win32::from_wide(folder)));
+  EXPECT_THAT(
+      lines_starting(out, "hand-over arguments: "),
+      ElementsAre(own + "|--gtest_filter=ChildLaunch.DISABLED_Run|--gtest_also_run_disabled_tests|alpha|with|bar|",
+                  own + "|--gtest_filter=ChildLaunch.DISABLED_Run|--gtest_also_run_disabled_tests",
+                  own + "|--gtest_filter=ChildLaunch.DISABLED_Run|--gtest_also_run_disabled_tests|" + kQuit))
       << out;
   EXPECT_EQ(find_instance_window(id.names()), nullptr) << "the exit hook destroyed the window";
 
@@ -134,7 +137,8 @@ TEST(InstanceLaunch, ALaterLaunchHandsOverAndTheNextAfterQuitIsFirstAgain) {
   ChildLaunch quitting(std::wstring(kQuit, kQuit + sizeof kQuit - 1), folder);
   EXPECT_EQ(quitting.finish(), 0u) << quitting.output();
   EXPECT_EQ(next.finish(), 0u);
-  EXPECT_THAT(lines_starting(next.output(), "set up: "), ElementsAre("later plugin", "step, role first")) << next.output();
+  EXPECT_THAT(lines_starting(next.output(), "set up: "), ElementsAre("later plugin", "step, role first"))
+      << next.output();
 }
 
 TEST(InstanceLaunch, TheMutexWithoutAWindowMeansRunningStandalone) {
@@ -157,7 +161,8 @@ TEST(InstanceLaunch, TheMutexWithoutAWindowMeansRunningStandalone) {
 class HungInstanceWindow {
  public:
   explicit HungInstanceWindow(const InstanceNames& names)
-      : class_name_(appshell::win32::to_wide_string(names.window_class)), title_(appshell::win32::to_wide_string(names.window_title)) {
+      : class_name_(appshell::win32::to_wide_string(names.window_class)),
+        title_(appshell::win32::to_wide_string(names.window_title)) {
     thread_ = std::thread([this] {
       WNDCLASSEXW window_class{};
       window_class.cbSize = sizeof window_class;
@@ -165,8 +170,8 @@ class HungInstanceWindow {
       window_class.hInstance = GetModuleHandleW(nullptr);
       window_class.lpszClassName = class_name_.data();
       RegisterClassExW(&window_class);
-      HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, class_name_.data(), title_.data(), WS_POPUP, 0, 0, 0, 0,
-                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+      HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, class_name_.data(), title_.data(), WS_POPUP, 0, 0, 0, 0, nullptr,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
       window_.store(window);
       SetEvent(created_);
       WaitForSingleObject(release_, 120000);
@@ -223,18 +228,22 @@ TEST(ChildLaunch, DISABLED_Run) {
   identifier.resize(GetEnvironmentVariableW(kIdentifierVariable, identifier.data(), size));
 
   appshell::Builder builder(appshell::win32::make_runtime());
-  ASSERT_TRUE(builder.plugin(init_single_instance(
-      [](const appshell::App& app, std::vector<std::string> arguments, std::string directory) {
+  ASSERT_TRUE(builder.plugin(
+      init_single_instance([](const appshell::App& app, std::vector<std::string> arguments, std::string directory) {
         std::string joined;
         for (std::size_t i = 0; i < arguments.size(); ++i) joined += (i ? "|" : "") + arguments[i];
         say("hand-over directory: " + directory);
         say("hand-over arguments: " + joined);
         if (!arguments.empty() && arguments.back() == kQuit) app.exit(0);
       })));
-  ASSERT_TRUE(builder.plugin(appshell::Plugin{"later", [](appshell::App&) {
-    say("set up: later plugin");
-    return appshell::Status{};
-  }, {}, {}, {}}));
+  ASSERT_TRUE(builder.plugin(appshell::Plugin{"later",
+                                              [](appshell::App&) {
+                                                say("set up: later plugin");
+                                                return appshell::Status{};
+                                              },
+                                              {},
+                                              {},
+                                              {}}));
   builder.setup([](appshell::App& app) {
     const bool first = app.state<InstanceMutex>() != nullptr;
     say(std::string("set up: step, role ") + (first ? "first" : "standalone"));

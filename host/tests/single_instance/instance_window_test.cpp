@@ -1,9 +1,9 @@
 // The instance window in this process: what its procedure does with each message, and the
 // plugin's set-up and exit hook around it, on the mock runtime.
 
+#include <windows.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <memory>
 #include <optional>
@@ -39,7 +39,8 @@ appshell::App mock_app(std::string identifier, std::optional<appshell::Plugin> p
 }
 
 HWND find_instance_window(const InstanceNames& names) {
-  return FindWindowW(appshell::win32::to_wide_string(names.window_class).data(), appshell::win32::to_wide_string(names.window_title).data());
+  return FindWindowW(appshell::win32::to_wide_string(names.window_class).data(),
+                     appshell::win32::to_wide_string(names.window_title).data());
 }
 
 LRESULT send_copydata(HWND window, ULONG_PTR tag, const std::string& bytes) {

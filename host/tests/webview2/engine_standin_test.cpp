@@ -26,11 +26,11 @@
 #include "controller.hpp"
 #include "lib/dispatch_command.hpp"
 #include "lib/run_app.hpp"
+#include "logging_runtime.hpp"
 #include "overlay/overlay_window.hpp"
+#include "program_child.hpp"
 #include "support/child_process.hpp"
 #include "support/test_identifier.hpp"
-#include "logging_runtime.hpp"
-#include "program_child.hpp"
 #include "tray_quit.hpp"
 #include "win32_test_support.hpp"
 
@@ -69,7 +69,8 @@ std::optional<Json> answer_to(StandinController& controller, int callback) {
   return controller.wait_for(
       [&](const Json& o) {
         return is_op(o, "execute_script", 1) &&
-               o.value("script", "").starts_with("window.__APPSHELL_IPC__.runCallback(" + std::to_string(callback) + ",");
+               o.value("script", "")
+                   .starts_with("window.__APPSHELL_IPC__.runCallback(" + std::to_string(callback) + ",");
       },
       5s);
 }
@@ -86,8 +87,7 @@ std::vector<Json> ops_named(const StandinController& controller, const std::stri
 // scenario sets it up; it ends with its last window, closed by the test.
 class Child {
  public:
-  explicit Child(const std::wstring& scenario)
-      : process_(L"ChildScenario.DISABLED_Run", L"--child=" + scenario) {}
+  explicit Child(const std::wstring& scenario) : process_(L"ChildScenario.DISABLED_Run", L"--child=" + scenario) {}
 
   // The child's web-view window titled `title`, once it is there.
   HWND window(const wchar_t* title) {
@@ -128,8 +128,9 @@ TEST(Webview2Engine, RegistersTheTransportThenThePageScriptsEachDoneBeforeTheNav
   Child child(L"overlay");
 
   namespace scripts = appshell::page_scripts;
-  const std::vector<std::string> page_scripts = {std::string(scripts::page_interface()), std::string(scripts::autostart()),
-                                                 std::string(scripts::opener()), std::string(scripts::link_click())};
+  const std::vector<std::string> page_scripts = {std::string(scripts::page_interface()),
+                                                 std::string(scripts::autostart()), std::string(scripts::opener()),
+                                                 std::string(scripts::link_click())};
   std::vector<std::string> registered;
   for (std::size_t i = 0; i <= page_scripts.size(); ++i) {
     ASSERT_TRUE(StandinController::pump_until([&] { return ops_named(controller, "add_script", 1).size() == i + 1; }))
@@ -172,8 +173,8 @@ TEST(Webview2Engine, RegistersTheTransportThenThePageScriptsEachDoneBeforeTheNav
   for (const Setting& s : {Setting{"AreDefaultContextMenusEnabled", false}, Setting{"IsZoomControlEnabled", false},
                            Setting{"IsStatusBarEnabled", false}, Setting{"AreBrowserAcceleratorKeysEnabled", false},
                            Setting{"IsWebMessageEnabled", true}, Setting{"AreDevToolsEnabled", kDevToolsBuild}}) {
-    auto settings = controller.wait_for(
-        [&](const Json& o) { return is_op(o, "setting", 1) && o.value("name", "") == s.name; }, 1s);
+    auto settings =
+        controller.wait_for([&](const Json& o) { return is_op(o, "setting", 1) && o.value("name", "") == s.name; }, 1s);
     ASSERT_TRUE(settings.has_value()) << s.name;
     EXPECT_EQ((*settings)["value"], s.value) << s.name;
   }
@@ -198,8 +199,8 @@ TEST(Webview2Engine, AnswersTheShellsOriginFromTheAssetTableAndKeepsTheOverlayOn
   std::string served_policy;
   for (const Request& r : {Request{"/overlay.html", "/overlay.html"}, Request{"/overlay.js", "/overlay.js"},
                            Request{"/glass.css", "/glass.css"}, Request{"/avatar-round.png", "/avatar-round.png"},
-                           Request{"/overlay.html?seconds=15#ring", "/overlay.html"},
-                           Request{"/missing.html", nullptr}, Request{"/../overlay.html", nullptr},
+                           Request{"/overlay.html?seconds=15#ring", "/overlay.html"}, Request{"/missing.html", nullptr},
+                           Request{"/../overlay.html", nullptr},
                            // Under the filter but no path of ours: answered all the same, so
                            // that it never goes on to the network.
                            Request{"", nullptr}, Request{"?x=/overlay.html", nullptr}}) {
@@ -318,8 +319,7 @@ TEST(Webview2Engine, ASlowCreationShowsTheWindowOnlyWithItsPageAndPlaysWhatItWas
   auto played_ops = [&] {
     std::vector<Json> found;
     for (const Json& op : controller.ops()) {
-      if (op.value("view", -1) == 1 &&
-          std::find(played.begin(), played.end(), op.value("op", "")) != played.end()) {
+      if (op.value("view", -1) == 1 && std::find(played.begin(), played.end(), op.value("op", "")) != played.end()) {
         found.push_back(op);
       }
     }
@@ -352,14 +352,14 @@ TEST(Webview2Engine, ASlowCreationShowsTheWindowOnlyWithItsPageAndPlaysWhatItWas
     seen.push_back(what);
   }
   // The page has what it was told before it is shown; then the window shows and focuses it.
-  EXPECT_EQ(seen, (std::vector<std::string>{"set_bounds 1920x1080", "execute_script first()",
-                                            "execute_script second()", "set_visible true", "move_focus"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"set_bounds 1920x1080", "execute_script first()", "execute_script second()",
+                                            "set_visible true", "move_focus"}));
 
   // Once the page is there, the window's news goes straight to it: here a move to a monitor
   // at 150 %.
   PostMessageW(overlay, WM_DPICHANGED, MAKEWPARAM(144, 144), 0);
-  auto scale = controller.wait_for(
-      [](const Json& o) { return is_op(o, "set_scale", 1) && o.value("value", 0.0) == 1.5; }, 5s);
+  auto scale =
+      controller.wait_for([](const Json& o) { return is_op(o, "set_scale", 1) && o.value("value", 0.0) == 1.5; }, 5s);
   EXPECT_TRUE(scale.has_value()) << "the rasterisation scale follows the monitor's DPI";
 
   child.close(L"Shutdown");
@@ -399,7 +399,8 @@ TEST(Webview2Engine, ACreationThatFailsKeepsTheWindowHiddenAndTellsTheUserWhatFa
            Failure{"create_controller", {{"hr", kAccessDenied}}, "HRESULT 0x80070005"},
            // A runtime that cannot clear the background would cover the monitor opaquely.
            Failure{"create_controller", {{"hr", 0}, {"controller2", false}}, "no ICoreWebView2Controller2"},
-           Failure{"create_controller", {{"hr", 0}, {"background_hr", kFail}},
+           Failure{"create_controller",
+                   {{"hr", 0}, {"background_hr", kFail}},
                    "put_DefaultBackgroundColor failed (HRESULT 0x80004005"},
        }) {
     SCOPED_TRACE(std::string(f.op) + " " + f.reply.dump());
@@ -432,11 +433,13 @@ TEST(Webview2Engine, ARuntimeThatDoesNotAnswerLeavesTheWindowHiddenTheTrayAndQui
   EXPECT_EQ(child.finish(), 0u) << child.output();
   const std::string& out = child.output();
   std::size_t notices = 0;
-  for (auto at = out.find("dialog title: "); at != std::string::npos; at = out.find("dialog title: ", at + 1)) ++notices;
+  for (auto at = out.find("dialog title: "); at != std::string::npos; at = out.find("dialog title: ", at + 1))
+    ++notices;
   EXPECT_EQ(notices, 1u) << "told once\n" << out;
   EXPECT_NE(out.find("did not answer within 2 seconds"), std::string::npos) << out;
   EXPECT_NE(out.find("the Microsoft Edge WebView2 Runtime did not show its page"), std::string::npos)
-      << "a runtime that is there but does not answer is not called missing\n" << out;
+      << "a runtime that is there but does not answer is not called missing\n"
+      << out;
   for (const char* line : {"overlay visible at the bound: no", "controllers after the late answer: 0",
                            "overlay visible after the late answer: no", "overlay visible after a tray click: no",
                            "tray icons: 1", "quit chosen"}) {
@@ -580,9 +583,11 @@ TEST(Webview2Engine, AReloadedPageHearsEachEventOnceAndNothingOfTheOldDocument) 
   // The new document numbers its callbacks afresh and listens again, as the page does.
   controller.web_message(1, kPage, listen_call(1, 2));
   controller.navigation_completed(1);
-  const std::string emit =
-      Json{{"cmd", "plugin:event|emit"}, {"callback", 3}, {"error", 4}, {"payload", {{"event", "start-countdown"}, {"payload", "shutdown"}}}}
-          .dump();
+  const std::string emit = Json{{"cmd", "plugin:event|emit"},
+                                {"callback", 3},
+                                {"error", 4},
+                                {"payload", {{"event", "start-countdown"}, {"payload", "shutdown"}}}}
+                               .dump();
   controller.web_message(1, kPage, emit);
   ASSERT_TRUE(answer_to(controller, 3).has_value());
   StandinController::pump_until([] { return false; }, 500ms);
@@ -757,12 +762,13 @@ TEST(ChildScenario, DISABLED_Run) {
     run_program_whose_runtime_does_not_answer();
     return;
   }
-  auto runtime = appshell::win32::make_runtime({.missing_runtime_dialog = [](const appshell::win32::MissingRuntimeNotice& n) {
-    std::string text = n.text;
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    say("dialog title: " + n.title);
-    say("dialog text: " + text);
-  }});
+  auto runtime =
+      appshell::win32::make_runtime({.missing_runtime_dialog = [](const appshell::win32::MissingRuntimeNotice& n) {
+        std::string text = n.text;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        say("dialog title: " + n.title);
+        say("dialog text: " + text);
+      }});
   appshell::Builder builder(std::move(runtime));
   ASSERT_TRUE(builder.plugin(appshell::opener_plugin({.link_click_script = true})));
   static const SaidBodies said_bodies;
@@ -790,7 +796,8 @@ TEST(ChildScenario, DISABLED_Run) {
       (void)overlay.eval("second()");
     }
     if (scenario == L"two-windows") {
-      auto keeper = appshell::WebviewWindowBuilder(app, "keeper", "overlay.html").title("Keeper").visible(false).build();
+      auto keeper =
+          appshell::WebviewWindowBuilder(app, "keeper", "overlay.html").title("Keeper").visible(false).build();
       say(keeper ? "keeper built" : "keeper failed: " + keeper.error().description);
     }
     return {};

@@ -15,11 +15,11 @@
 #include "appshell/win32.hpp"
 #include "config/app_context.hpp"
 #include "lib/run_app.hpp"
+#include "logging_runtime.hpp"
+#include "program_child.hpp"
 #include "support/child_process.hpp"
 #include "support/scratch_folder.hpp"
 #include "support/test_identifier.hpp"
-#include "logging_runtime.hpp"
-#include "program_child.hpp"
 #include "tray_quit.hpp"
 #include "win32_test_support.hpp"
 
@@ -39,8 +39,9 @@ TEST(MissingRuntime, TheProgramSaysSoOnceKeepsItsTrayAndQuitsWithZero) {
   EXPECT_EQ(child.exit_code, 0u) << child.output;
   EXPECT_EQ(count_of(child.output, "dialog title: "), 1u) << "told once per start\n" << child.output;
   EXPECT_TRUE(child.has_line("dialog title: Quenloft")) << child.output;
-  for (const char* part : {"Microsoft Edge WebView2 Runtime", "https://developer.microsoft.com/microsoft-edge/webview2/",
-                           "GetAvailableCoreWebView2BrowserVersionString failed (HRESULT 0x"}) {
+  for (const char* part :
+       {"Microsoft Edge WebView2 Runtime", "https://developer.microsoft.com/microsoft-edge/webview2/",
+        "GetAvailableCoreWebView2BrowserVersionString failed (HRESULT 0x"}) {
     EXPECT_NE(child.output.find(part), std::string::npos) << "the text names " << part << "\n" << child.output;
   }
   EXPECT_EQ(child.output.find("WebView2Loader.dll"), std::string::npos) << "the loader is fine\n" << child.output;
@@ -60,12 +61,14 @@ TEST(MissingRuntime, AMissingOrBrokenLoaderIsNamedAndNoRuntimeIsOffered) {
   };
   const Case cases[] = {
       {"no loader", std::nullopt, "WebView2Loader.dll is missing from the folder it runs from"},
-      {"a file that is no DLL", "MZ but nothing more", "WebView2Loader.dll, in the folder it runs from, cannot be used"},
+      {"a file that is no DLL", "MZ but nothing more",
+       "WebView2Loader.dll, in the folder it runs from, cannot be used"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     quenloft::testing::ScratchFolder folder;
-    const std::filesystem::path program = folder.path() / std::filesystem::path(quenloft::testing::own_program()).filename();
+    const std::filesystem::path program =
+        folder.path() / std::filesystem::path(quenloft::testing::own_program()).filename();
     std::filesystem::copy_file(quenloft::testing::own_program(), program);
     if (c.loader) folder.write("WebView2Loader.dll", *c.loader);
     std::string output;
@@ -86,7 +89,8 @@ TEST(MissingRuntime, AMissingOrBrokenLoaderIsNamedAndNoRuntimeIsOffered) {
 // Says what the program made, then quits it from its tray.
 void choose_quit_from_the_tray(const appshell::App& app) {
   const auto [owner, uid] = tray_driving::own_tray();
-  win32_test::say("overlay windows: " + std::to_string(win32_test::own_windows(appshell::win32::kWebviewWindowClass).size()));
+  win32_test::say("overlay windows: " +
+                  std::to_string(win32_test::own_windows(appshell::win32::kWebviewWindowClass).size()));
   tray_driving::choose_quit(app, owner, uid);
 }
 
@@ -97,5 +101,6 @@ void choose_quit_from_the_tray(const appshell::App& app) {
 TEST(ChildScenario, DISABLED_Run) {
   // Told during the set-up step, on the main thread, once the application is built; the tray
   // comes later in the same step.
-  program_child::run_saying_notices({}, [](const appshell::App& app) { std::thread(choose_quit_from_the_tray, app).detach(); });
+  program_child::run_saying_notices(
+      {}, [](const appshell::App& app) { std::thread(choose_quit_from_the_tray, app).detach(); });
 }

@@ -11,8 +11,8 @@
 #include "appshell/win32.hpp"
 #include "config/app_context.hpp"
 #include "lib/run_app.hpp"
-#include "support/test_identifier.hpp"
 #include "logging_runtime.hpp"
+#include "support/test_identifier.hpp"
 
 namespace program_child {
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <string>
 #include <optional>
+#include <string>
 #include <thread>
 #include <unordered_set>
 #include <vector>

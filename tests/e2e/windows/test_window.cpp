@@ -14,8 +14,7 @@ std::wstring g_folder;
 
 void write_marker(const wchar_t* name, const std::string& text) {
   const std::wstring partial = g_folder + L"\\" + name + L".partial";
-  HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -61,8 +60,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   window_class.lpszClassName = L"QuenloftEndToEndTestWindow";
   if (!RegisterClassExW(&window_class)) return 3;
-  HWND window = CreateWindowExW(0, window_class.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 320,
-                                200, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(0, window_class.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 320, 200,
+                                nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 4;
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);

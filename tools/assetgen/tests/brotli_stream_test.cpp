@@ -1,8 +1,8 @@
 #include "brotli_stream.hpp"
 
-#include <appshell/assets.hpp>
 #include <brotli/decode.h>
 #include <gtest/gtest.h>
+#include <appshell/assets.hpp>
 
 #include <string>
 
@@ -36,8 +36,15 @@ TEST(StoreUncompressed, DecodesWithTheReferenceDecoderAndCostsOnlyItsFraming) {
     std::size_t overhead;
   };
   const Case cases[] = {
-      {0, 1},         {1, 4},          {65536, 4},       {65537, 5},           {122466, 5},
-      {1 << 20, 5},   {(1 << 20) + 1, 5}, {1 << 24, 5},   {(1 << 24) + 1, 8},
+      {0, 1},
+      {1, 4},
+      {65536, 4},
+      {65537, 5},
+      {122466, 5},
+      {1 << 20, 5},
+      {(1 << 20) + 1, 5},
+      {1 << 24, 5},
+      {(1 << 24) + 1, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);

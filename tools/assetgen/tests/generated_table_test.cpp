@@ -1,8 +1,8 @@
 // Tables generated at build time (from tests/fixture and from an empty folder) and compiled
 // in, read through the program's own operations.
 
-#include <appshell/assets.hpp>
 #include <gtest/gtest.h>
+#include <appshell/assets.hpp>
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "slot_layout.hpp"
 
-#include <appshell/asset_hash.hpp>
 #include <gtest/gtest.h>
+#include <appshell/asset_hash.hpp>
 
 #include <set>
 
