@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
+scripts/check-format.sh
 scripts/build.sh
 
 wine_root="$PWD/build/windows/wine"
