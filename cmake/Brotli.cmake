@@ -60,6 +60,9 @@ if(NOT _common OR NOT _dec OR NOT _enc)
   message(FATAL_ERROR "Brotli: ${_src} does not hold the library's sources")
 endif()
 
+# The library's own licence, shipped with the program that links the decoder.
+set(QUENLOFT_BROTLI_LICENSE "${_src}/LICENSE")
+
 add_library(brotli_common STATIC ${_common})
 target_include_directories(brotli_common SYSTEM PUBLIC "${_c}/include")
 set_target_properties(brotli_common PROPERTIES POSITION_INDEPENDENT_CODE ON C_STANDARD 99)

@@ -1,6 +1,7 @@
 # The WebView2 SDK from its NuGet package (see cmake/webview2-sdk.txt and
 # scripts/restore-webview2-sdk.sh). Gives the interface target webview2::sdk (the headers)
-# and QUENLOFT_WEBVIEW2_LOADER_DLL (Microsoft's x64 loader, shipped beside quenloft.exe).
+# and QUENLOFT_WEBVIEW2_LOADER_DLL (Microsoft's x64 loader, shipped beside quenloft.exe) with
+# QUENLOFT_WEBVIEW2_LICENSE, its licence.
 # Without the restored, verified package the configure step stops: the program is never
 # built without its web view.
 include_guard(GLOBAL)
@@ -25,6 +26,9 @@ if(NOT EXISTS "${_wv2_nupkg}" OR NOT _wv2_actual STREQUAL _wv2_sha512
 endif()
 
 set(QUENLOFT_WEBVIEW2_LOADER_DLL "${QUENLOFT_WEBVIEW2_SDK_DIR}/build/native/x64/WebView2Loader.dll")
+# The package's licence (its .nuspec names this file), which covers the loader. The package's
+# NOTICE.txt is about the code generator in tools/, nothing of which ships.
+set(QUENLOFT_WEBVIEW2_LICENSE "${QUENLOFT_WEBVIEW2_SDK_DIR}/LICENSE.txt")
 
 # The SDK includes "EventToken.h"; MinGW-w64 ships it as eventtoken.h, and a case-sensitive
 # file system tells them apart. A forwarding header in the build tree bridges the two.

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: native unit tests, Windows tests under Wine (on a
-# virtual display), the page tests in headless Chromium, and the end-to-end tests: the shipped
-# program under Wine with its page in Chromium, on a virtual display of their own.
+# Builds everything, checks the release zip, and runs every test: native unit tests, Windows
+# tests under Wine (on a virtual display), the page tests in headless Chromium, and the
+# end-to-end tests: the shipped program under Wine with its page in Chromium, on a virtual
+# display of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 scripts/check-format.sh
 scripts/build.sh
+scripts/check-release.sh
 
 wine_root="$PWD/build/windows/wine"
 stop_wine() { cmake/wine-run.sh "$wine_root" --stop; cmake/wine-run.sh "$PWD/build/e2e/wine" --stop; }
