@@ -77,4 +77,7 @@ set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/package")
 # symbols (quenloft.exe.debug) stay behind.
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_VERBATIM_VARIABLES ON)
+# include(CPack) makes a package_source target too: should anyone run it, the build tree,
+# the clone's history and the npm packages stay out.
+set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\.git/" "/node_modules/")
 include(CPack)

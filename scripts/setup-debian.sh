@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   chromium
   trayer xdotool wmctrl imagemagick
-  hyperfine
+  hyperfine unzip
 )
 # Node.js may come from elsewhere than Debian (its npm then comes with it); only a machine
 # without it takes Debian's.
