@@ -170,6 +170,36 @@ TEST(Program, StartsAndCancelsReachThePageAsScriptAndEvents) {
   EXPECT_EQ(count(p.scripts(), cancel_delivery), 2) << "and still emits";
 }
 
+// The page's own call brings the countdown back as a shutdown one, whatever was counting
+// down before: over a restart countdown, and after a cancel hid the overlay.
+TEST(Program, TriggerOverlayStartsTheShutdownCountdownScriptAndEvent) {
+  Program p;
+  ASSERT_FALSE(p.start());
+  const auto start = p.listen("start-countdown");
+  struct Before {
+    const char* what;
+    std::function<void()> step;
+  };
+  const Before befores[] = {
+      {"over a restart countdown", [&] { p.mock->choose_menu_item("restart"); }},
+      {"after a cancel", [&] { ASSERT_TRUE(p.call("cancel_shutdown").first); }},
+  };
+  for (const Before& b : befores) {
+    SCOPED_TRACE(b.what);
+    b.step();
+    const Program::SentCall sent = p.send("trigger_overlay");
+
+    ASSERT_EQ(p.answer_to(sent), (std::pair<bool, std::string>{true, "null"}));
+    const std::vector<std::string>& scripts = p.evaluated();
+    std::vector<std::string> added(scripts.begin() + static_cast<std::ptrdiff_t>(sent.scripts_before), scripts.end());
+    std::erase(added, "window.__APPSHELL_IPC__.runCallback(" + std::to_string(sent.ok_id) + ", null)");
+    EXPECT_EQ(added,
+              (std::vector<std::string>{kStartShutdown, event_delivery(start, "start-countdown", R"("shutdown")")}));
+    EXPECT_TRUE(p.overlay()->visible);
+  }
+  EXPECT_THAT(p.recorded.actions, IsEmpty());
+}
+
 TEST(Program, WithoutAMonitorThereIsNoWindowAndStartsOnlyReArmAndEmit) {
   using Emitted = appshell::MockRuntime::Emitted;
   Program p({.with_monitor = false});

@@ -1,7 +1,5 @@
 #include "window_closer/should_close.hpp"
 
-#include <dwmapi.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
@@ -21,12 +19,10 @@ constexpr std::array<std::string_view, 4> kShellWindowClasses = {"Shell_TrayWnd"
 
 // A window hidden by the compositor (another virtual desktop, a suspended app) looks
 // visible to IsWindowVisible. Without a compositor the query fails: then it is not cloaked.
-bool is_cloaked(HWND window) {
-  static const auto get_attribute =
-      appshell::win32::system_function<decltype(DwmGetWindowAttribute)>(L"dwmapi.dll", "DwmGetWindowAttribute");
-  if (!get_attribute) return false;
+bool is_cloaked(HWND window, WindowAttributeQuery query) {
+  if (!query) return false;
   DWORD cloaked = 0;
-  const HRESULT result = get_attribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked);
+  const HRESULT result = query(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked);
   return SUCCEEDED(result) && cloaked != 0;
 }
 
@@ -52,11 +48,17 @@ DWORD process_of(HWND window) {
 
 }  // namespace
 
-bool should_close(HWND window, const std::unordered_set<DWORD>& kept) {
+WindowAttributeQuery system_window_attribute_query() {
+  static const WindowAttributeQuery query =
+      appshell::win32::system_function<decltype(DwmGetWindowAttribute)>(L"dwmapi.dll", "DwmGetWindowAttribute");
+  return query;
+}
+
+bool should_close(HWND window, const std::unordered_set<DWORD>& kept, WindowAttributeQuery query) {
   if (GetWindow(window, GW_OWNER) != nullptr) return false;
   if (!IsWindowVisible(window)) return false;
   if (GetWindowTextLengthW(window) <= 0) return false;
-  if (is_cloaked(window)) return false;
+  if (is_cloaked(window, query)) return false;
   if (is_shell_window(window)) return false;
   // The program's own windows, and its web view's: closing the browser's would break the
   // overlay.

@@ -178,6 +178,31 @@ TEST_F(FreeUpSpace, ARelativeRootIsNotTakenFromTheCurrentFolder) {
   }
 }
 
+// An empty value joined with a row's folder would leave that folder relative, so it would be
+// found under whatever folder the program happens to run in.
+TEST_F(FreeUpSpace, AnEmptyVariableLeavesTheFoldersUnderTheCurrentFolderAlone) {
+  const fs::path current = scratch_.path() / "current";
+  fs::create_directories(current);
+  const testing::CurrentFolderOverride in_current(current);
+  for (const wchar_t* variable : {L"TEMP", L"LOCALAPPDATA", L"ProgramData", L"SystemRoot"}) {
+    SCOPED_TRACE(testing::utf8_of(variable));
+    // Each row's folder as it would resolve against the current folder, with what it holds.
+    std::vector<fs::path> kept;
+    for (std::size_t row = 0; row < kRows.size(); ++row) {
+      const fs::path under_current = current / fs::path(kRows[row].relative);
+      kept.push_back(write_file(under_current / (row == kExplorerRow ? "thumbcache_32.db" : "kept.tmp")));
+    }
+    fill_all_rows();
+    point(variable, L"");
+
+    run();
+
+    for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << testing::utf8_of(file);
+    EXPECT_EQ(cleared_rows(), all_rows_but(variable));
+    point(variable, root_of(variable).wstring());
+  }
+}
+
 // A short name or a link spells a refused folder differently; where it leads is checked too.
 TEST_F(FreeUpSpace, AnotherSpellingOfARefusedFolderIsRefusedToo) {
   const fs::path guarded = scratch_.path() / "Guarded Profile Folder";

@@ -55,12 +55,17 @@ SecondInstanceCallback recording(std::vector<Received>& received, const std::sha
   };
 }
 
+// An instance window of this process, with a recording callback and an app of its own.
+HWND recording_window(const InstanceNames& names, std::vector<Received>& received, const std::shared_ptr<int>& alive) {
+  return create_instance_window(
+      names, std::make_unique<InstanceWindowData>(InstanceWindowData{mock_app("unused"), recording(received, alive)}));
+}
+
 TEST(InstanceWindow, HandOversReachTheCallbackAtOnceAndOtherTagsAreAnsweredWithoutIt) {
   const InstanceNames names = instance_names(fresh_test_identifier());
   std::vector<Received> received;
   auto alive = std::make_shared<int>(0);
-  HWND window = create_instance_window(
-      names, std::make_unique<InstanceWindowData>(InstanceWindowData{mock_app("unused"), recording(received, alive)}));
+  HWND window = recording_window(names, received, alive);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(find_instance_window(names), window);
 
@@ -93,8 +98,7 @@ TEST(InstanceWindow, MalformedHandOversAreAnsweredWithoutReadingWhatIsNotThere) 
   const InstanceNames names = instance_names(fresh_test_identifier());
   std::vector<Received> received;
   auto alive = std::make_shared<int>(0);
-  HWND window = create_instance_window(
-      names, std::make_unique<InstanceWindowData>(InstanceWindowData{mock_app("unused"), recording(received, alive)}));
+  HWND window = recording_window(names, received, alive);
   ASSERT_NE(window, nullptr);
 
   EXPECT_EQ(SendMessageW(window, WM_COPYDATA, 0, 0), TRUE) << "no structure at all";
@@ -109,6 +113,41 @@ TEST(InstanceWindow, MalformedHandOversAreAnsweredWithoutReadingWhatIsNotThere) 
     EXPECT_THAT(received.back().arguments, IsEmpty());
   }
   EXPECT_EQ(received.size(), 3u);
+  ASSERT_TRUE(DestroyWindow(window));
+}
+
+// The sender's size ends the text, not a NUL: what its buffer holds past that size is not
+// part of the hand-over (a sender may reuse a longer buffer, or send one without a NUL).
+TEST(InstanceWindow, AHandOverEndsAtTheSizeItsSenderGaveWhateverFollowsInItsBuffer) {
+  const InstanceNames names = instance_names(fresh_test_identifier());
+  std::vector<Received> received;
+  auto alive = std::make_shared<int>(0);
+  HWND window = recording_window(names, received, alive);
+  ASSERT_NE(window, nullptr);
+
+  struct Case {
+    const char* what;
+    std::string sent;    // the first `cbData` bytes
+    std::string beyond;  // what the buffer holds after them, up to its NUL
+    std::string directory;
+    std::vector<std::string> arguments;
+  };
+  const std::vector<Case> cases = {
+      {"cut after an argument", "C:\\Work|a.exe", "|/x", "C:\\Work", {"a.exe"}},
+      {"cut inside an argument", "D:\\|q.exe|--lo", "ng", "D:\\", {"q.exe", "--lo"}},
+      {"cut inside the directory", "C:\\W", "ork|a.exe", "C:\\W", {}},
+      {"no bytes at all", "", "C:\\W|x", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string buffer = c.sent + c.beyond + '\0';
+    COPYDATASTRUCT data{kForwardCopyDataTag, static_cast<DWORD>(c.sent.size()), buffer.data()};
+    received.clear();
+    EXPECT_EQ(SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), TRUE);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].directory, c.directory);
+    EXPECT_EQ(received[0].arguments, c.arguments);
+  }
   ASSERT_TRUE(DestroyWindow(window));
 }
 

@@ -113,6 +113,43 @@ TEST_F(WindowCloser, DecidesByVisibilityTitleAndExactShellClassNames) {
   }
 }
 
+// What the compositor answers for DWMWA_CLOAKED, as the stand-in query below gives it.
+struct CloakedAnswer {
+  HRESULT result;
+  DWORD cloaked;
+};
+CloakedAnswer g_cloaked_answer{};
+
+HRESULT WINAPI answer_cloaked(HWND, DWORD attribute, PVOID value, DWORD size) {
+  if (attribute != DWMWA_CLOAKED || size != sizeof(DWORD)) return E_INVALIDARG;
+  *static_cast<DWORD*>(value) = g_cloaked_answer.cloaked;
+  return g_cloaked_answer.result;
+}
+
+// Wine has no compositor to cloak a window, so the test's own window is cloaked by the
+// compositor's answer alone.
+TEST_F(WindowCloser, SparesAWindowTheCompositorCloaks) {
+  const TestWindow window({});
+  ASSERT_TRUE(window.made());
+  struct Case {
+    const char* what;
+    CloakedAnswer answer;
+    bool closes;
+  };
+  const std::vector<Case> cases = {
+      {"cloaked by the shell", {S_OK, DWM_CLOAKED_SHELL}, false},
+      {"cloaked by its app", {S_OK, DWM_CLOAKED_APP}, false},
+      {"not cloaked", {S_OK, 0}, true},
+      {"a failed query", {E_FAIL, DWM_CLOAKED_SHELL}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_cloaked_answer = c.answer;
+    EXPECT_EQ(should_close(window.handle(), kOther, answer_cloaked), c.closes);
+  }
+  EXPECT_TRUE(should_close(window.handle(), kOther, nullptr)) << "no compositor to ask";
+}
+
 TEST_F(WindowCloser, SkipsAnOwnedWindowButNotItsOwner) {
   const TestWindow owner({.title = L"Owner"});
   ASSERT_TRUE(owner.made());
