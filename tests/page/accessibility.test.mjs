@@ -3,8 +3,8 @@
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
-import { after, before, test } from "node:test";
-import { launchBrowser, openOverlay } from "./harness.mjs";
+import { test } from "node:test";
+import { overlayEachTest } from "./harness.mjs";
 
 const AXE = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
@@ -18,19 +18,7 @@ const KNOWN = [
   "color-contrast #toggle-action > .toggle-label",
 ];
 
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-
-async function overlay(t, options) {
-  const opened = await openOverlay(browser, options);
-  t.after(() => opened.context.close());
-  return opened;
-}
+const overlay = overlayEachTest();
 
 test("axe finds nothing on the page but the known contrast shortfalls", async (t) => {
   // axe schedules its own work on timers, which a paused fake clock would never run.

@@ -2,24 +2,12 @@
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
-import { CIRCUMFERENCE, ROOT, launchBrowser, offsetFor, openOverlay, overlayState } from "./harness.mjs";
+import { describe, test } from "node:test";
+import { CIRCUMFERENCE, ROOT, offsetFor, overlayEachTest, overlayState } from "./harness.mjs";
 
 const ESCAPE_KEY = path.join(ROOT, "appshell", "js", "escape-key.js");
 
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-
-async function overlay(t, options) {
-  const opened = await openOverlay(browser, options);
-  t.after(() => opened.context.close());
-  return opened;
-}
+const overlay = overlayEachTest();
 
 // The style keeps six significant digits of the offset.
 function assertNear(actual, expected, what) {
