@@ -131,6 +131,21 @@ function freeUpSpaceNow() {
 }
 
 avatarEl.addEventListener("click", () => shutdownNow());
+// The picture is the page's main action, so from the keyboard it acts as a button does: Enter as
+// it goes down (once, however long it is held), Space as it comes up. Both go through the click,
+// so a key can never do other than the pointer.
+avatarEl.addEventListener("keydown", (event) => {
+  if (event.key === "Enter" && !event.repeat) {
+    avatarEl.click();
+  } else if (event.key === " ") {
+    event.preventDefault();
+  }
+});
+avatarEl.addEventListener("keyup", (event) => {
+  if (event.key === " ") {
+    avatarEl.click();
+  }
+});
 toggleEl.addEventListener("click", () => toggleActionNow());
 hibernateEl.addEventListener("click", () => hibernateNow());
 closeWindowsEl.addEventListener("click", () => closeAllWindowsNow());

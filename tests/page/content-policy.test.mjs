@@ -1,29 +1,17 @@
 // The overlay page under the policy the shell serves it with: the page still does all it
 // does, and what is put into it from elsewhere is refused.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
-import { launchBrowser, openOverlay, overlayPolicy, overlayState } from "./harness.mjs";
+import { describe, test } from "node:test";
+import { overlayEachTest, overlayPolicy, overlayState } from "./harness.mjs";
 
 const { policy, missing } = await overlayPolicy();
 
 describe("the overlay under its content policy", { skip: missing }, () => {
-  let browser;
-  before(async () => {
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-  });
-
-  async function overlay(t) {
-    const opened = await openOverlay(browser, { policy });
-    t.after(() => opened.context.close());
-    return opened;
-  }
+  const overlay = overlayEachTest();
   const violations = (page) => page.evaluate(() => window.__policyViolations.splice(0));
 
   test("counts down, draws its styles and picture, and calls the host, with nothing refused", async (t) => {
-    const { page, host, errors } = await overlay(t);
+    const { page, host, errors } = await overlay(t, { policy });
     assert.equal((await overlayState(page)).badge, "15");
     await page.clock.runFor(1000);
     assert.equal((await overlayState(page)).badge, "14");
@@ -40,7 +28,7 @@ describe("the overlay under its content policy", { skip: missing }, () => {
   });
 
   test("a script, frame, plug-in or connection from elsewhere put into the page is refused", async (t) => {
-    const { page } = await overlay(t);
+    const { page } = await overlay(t, { policy });
     const cases = [
       ["script from elsewhere", `s = document.createElement("script"); s.src = "http://elsewhere.test/x.js"; document.body.append(s);`,
         { directive: "script-src-elem", blocked: "http://elsewhere.test/x.js" }],

@@ -4,6 +4,7 @@ import { execFile } from "node:child_process";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import { promisify } from "node:util";
 import { chromium } from "playwright-core";
 
@@ -207,6 +208,23 @@ export async function openPage(browser, url, {
 
 export function openOverlay(browser, options) {
   return openPage(browser, OVERLAY_URL, options);
+}
+
+// For the tests of a file, or of the suite it is called in: one browser for them all, and a
+// function that opens the overlay (with openOverlay's options) for one test, closed after it.
+export function overlayEachTest() {
+  let browser;
+  before(async () => {
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+  });
+  return async (t, options) => {
+    const opened = await openOverlay(browser, options);
+    t.after(() => opened.context.close());
+    return opened;
+  };
 }
 
 export const CIRCUMFERENCE = 2 * Math.PI * 70;

@@ -2,24 +2,12 @@
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
-import { CIRCUMFERENCE, ROOT, launchBrowser, offsetFor, openOverlay, overlayState } from "./harness.mjs";
+import { describe, test } from "node:test";
+import { CIRCUMFERENCE, ROOT, offsetFor, overlayEachTest, overlayState } from "./harness.mjs";
 
 const ESCAPE_KEY = path.join(ROOT, "appshell", "js", "escape-key.js");
 
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-
-async function overlay(t, options) {
-  const opened = await openOverlay(browser, options);
-  t.after(() => opened.context.close());
-  return opened;
-}
+const overlay = overlayEachTest();
 
 // The style keeps six significant digits of the offset.
 function assertNear(actual, expected, what) {
@@ -162,6 +150,10 @@ describe("Esc", () => {
   for (const [how, press] of [
     ["pressed in the page", (page) => page.keyboard.press("Escape")],
     ["handed over by the window", handOver],
+    ["pressed on the focused picture", async (page) => {
+      await page.focus(".avatar");
+      await page.keyboard.press("Escape");
+    }],
   ]) {
     test(`${how} cancels: ring back to 15, cancel_shutdown sent, no tick after`, async (t) => {
       const { page, host } = await overlay(t);
@@ -250,6 +242,53 @@ describe("action buttons", () => {
     await page.clock.runFor(15000);
     assert.equal((await overlayState(page)).badge, "15");
     assert.deepEqual(await host.commands(), ["cancel_shutdown", "free_up_space"]);
+  });
+});
+
+describe("the picture from the keyboard", () => {
+  // Reached as a keyboard user reaches it: it is the first stop of Tab.
+  async function focusPicture(page) {
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.className), "avatar");
+  }
+
+  const presses = [
+    ["Enter", (page) => page.keyboard.press("Enter")],
+    ["Enter held down (once)", async (page) => {
+      await page.keyboard.down("Enter");
+      await page.keyboard.down("Enter");
+      await page.keyboard.down("Enter");
+      await page.keyboard.up("Enter");
+    }],
+    ["Space (as it comes up)", async (page, host) => {
+      await page.keyboard.down("Space");
+      assert.deepEqual(await host.commands(), [], "nothing sent while Space is down");
+      await page.keyboard.up("Space");
+    }],
+  ];
+  for (const [name, press] of presses) {
+    test(`${name} on the focused picture does what its click does: confirm_shutdown, badge 0`, async (t) => {
+      const { page, host } = await overlay(t);
+      await host.evaluateStart("restart");
+      await page.clock.runFor(3000);
+      await focusPicture(page);
+      await press(page, host);
+      assert.equal((await overlayState(page)).badge, "0");
+      await page.clock.runFor(15000);
+      assert.equal((await overlayState(page)).badge, "0", "the countdown stopped");
+      assert.deepEqual(await host.commands(), ["confirm_shutdown"]);
+    });
+  }
+
+  test("other keys on the focused picture do nothing", async (t) => {
+    const { page, host } = await overlay(t);
+    await focusPicture(page);
+    for (const key of ["x", "Backspace", "Delete", "F4", "ArrowDown", "Shift"]) {
+      await page.keyboard.press(key);
+    }
+    await page.clock.runFor(1000);
+    assert.equal((await overlayState(page)).badge, "14");
+    assert.deepEqual(await host.commands(), []);
   });
 });
 
