@@ -91,7 +91,9 @@ class Program {
   explicit Program(Options options, std::string identifier = fresh_test_identifier())
       : options_(options), identifier_(std::move(identifier)) {}
 
-  // Runs start-up to the running event loop; returns the fatal failure, if any.
+  // Runs start-up to the running event loop; returns the fatal failure, if any. A start-up
+  // that ends the process (a later launch that hands over) sets `ended_with` instead, and
+  // leaves no application.
   std::optional<FatalStartup> start() {
     Startup startup;
     startup.make_runtime = [this] {
@@ -110,7 +112,13 @@ class Program {
     startup.asset_table = embedded_asset_table;
     startup.command_bodies = &bodies_;
     startup.keep_app = &app;
-    return run_app(startup);
+    try {
+      return run_app(startup);
+    } catch (const appshell::MockRuntime::ProcessEnd& end) {
+      ended_with = end.code;
+      mock = nullptr;  // it went with the application
+      return std::nullopt;
+    }
   }
 
   const std::string& identifier() const { return identifier_; }
@@ -194,6 +202,7 @@ class Program {
 
   std::optional<appshell::App> app;  // declared before `mock`'s users; owns the mock runtime
   appshell::MockRuntime* mock = nullptr;
+  std::optional<int> ended_with;  // the code of a start-up that ended the process
   Recorded recorded;
 
  private:
