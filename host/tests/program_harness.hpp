@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -37,6 +38,20 @@ struct Recorded {
   };
   std::vector<AtHibernate> at_hibernate;
 };
+
+// What the host runs in the overlay's page to start its countdown.
+inline const std::string kStartShutdown = "startCountdown('shutdown')";
+inline const std::string kStartRestart = "startCountdown('restart')";
+
+inline int count(const std::vector<std::string>& scripts, const std::string& script) {
+  return static_cast<int>(std::count(scripts.begin(), scripts.end(), script));
+}
+
+// The script that hands the page listener `handler` the first delivery of `event`.
+inline std::string event_delivery(std::uint32_t handler, const std::string& event, const std::string& payload) {
+  return "window.__APPSHELL_IPC__.runCallback(" + std::to_string(handler) + ", {\"event\":\"" + event +
+         "\",\"id\":1,\"payload\":" + payload + "})";
+}
 
 inline appshell::Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h, double scale) {
   appshell::Monitor m;

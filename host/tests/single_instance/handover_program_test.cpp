@@ -23,9 +23,6 @@
 namespace quenloft::testing {
 namespace {
 
-const std::string kStartShutdown = "startCountdown('shutdown')";
-const std::string kStartRestart = "startCountdown('restart')";
-
 constexpr wchar_t kIdentifierVariable[] = L"QUENLOFT_HANDOVER_PROGRAM_TEST_ID";
 
 std::vector<std::string> countdown_starts(const Program& p) {
