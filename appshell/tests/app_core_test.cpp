@@ -197,13 +197,12 @@ TEST(AppCore, APluginSetUpManagesStateThatLaterPluginsAndTheAppSee) {
 TEST(AppCore, ASetUpThatEndsTheProcessStopsTheBuildThere) {
   Fixture f;
   bool later_ran = false, step_ran = false;
-  std::optional<App> kept;  // the failed build lets go of the application, and with it the mock
+  std::optional<App> kept;  // the build lets go of the application as it unwinds, and with it the mock
   ASSERT_TRUE(f.builder.plugin(Plugin{"ender",
-                                      [&](App& app) {
+                                      [&](App& app) -> Status {
                                         kept = app;
                                         app.cleanup_before_exit();
-                                        app.end_process(0);  // the mock's end_process returns; a real one never does
-                                        return Status{};
+                                        app.end_process(0);
                                       },
                                       {},
                                       {},
@@ -220,9 +219,7 @@ TEST(AppCore, ASetUpThatEndsTheProcessStopsTheBuildThere) {
     step_ran = true;
     return Status{};
   });
-  auto app = std::move(f.builder).build(AppContext{});
-  ASSERT_FALSE(app);
-  EXPECT_EQ(app.error().description, kProcessEndedDuringBuild);
+  EXPECT_THROW((void)std::move(f.builder).build(AppContext{}), MockRuntime::ProcessEnd) << "the build never returns";
   EXPECT_FALSE(later_ran);
   EXPECT_FALSE(step_ran);
   EXPECT_EQ(f.mock->exit_code(), 0);
@@ -245,21 +242,17 @@ TEST(AppCore, ErrorsSayWhatKindOfFailureTheyAre) {
   EXPECT_EQ(app.error().kind, ErrorKind::System);
 }
 
-TEST(AppCore, ABuildEndedByAPluginIsOfKindProcessEnded) {
+// The process ends with the code the set-up gave.
+TEST(AppCore, ABuildEndedByAPluginEndsWithItsCode) {
   Fixture f;
-  std::optional<App> kept;
-  ASSERT_TRUE(f.builder.plugin(Plugin{"ender",
-                                      [&](App& app) {
-                                        kept = app;
-                                        app.end_process(0);
-                                        return Status{};
-                                      },
-                                      {},
-                                      {},
-                                      {}}));
-  auto app = std::move(f.builder).build(AppContext{});
-  ASSERT_FALSE(app);
-  EXPECT_EQ(app.error().kind, ErrorKind::ProcessEnded);
+  ASSERT_TRUE(f.builder.plugin(Plugin{"ender", [&](App& app) -> Status { app.end_process(7); }, {}, {}, {}}));
+  std::optional<int> ended_with;
+  try {
+    (void)std::move(f.builder).build(AppContext{});
+  } catch (const MockRuntime::ProcessEnd& end) {
+    ended_with = end.code;
+  }
+  EXPECT_EQ(ended_with, 7);
 }
 
 // Menu items are made without a result; an item without an id is refused by the tray build.

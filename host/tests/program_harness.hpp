@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -37,6 +38,20 @@ struct Recorded {
   };
   std::vector<AtHibernate> at_hibernate;
 };
+
+// What the host runs in the overlay's page to start its countdown.
+inline const std::string kStartShutdown = "startCountdown('shutdown')";
+inline const std::string kStartRestart = "startCountdown('restart')";
+
+inline int count(const std::vector<std::string>& scripts, const std::string& script) {
+  return static_cast<int>(std::count(scripts.begin(), scripts.end(), script));
+}
+
+// The script that hands the page listener `handler` the first delivery of `event`.
+inline std::string event_delivery(std::uint32_t handler, const std::string& event, const std::string& payload) {
+  return "window.__APPSHELL_IPC__.runCallback(" + std::to_string(handler) + ", {\"event\":\"" + event +
+         "\",\"id\":1,\"payload\":" + payload + "})";
+}
 
 inline appshell::Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h, double scale) {
   appshell::Monitor m;
@@ -91,7 +106,9 @@ class Program {
   explicit Program(Options options, std::string identifier = fresh_test_identifier())
       : options_(options), identifier_(std::move(identifier)) {}
 
-  // Runs start-up to the running event loop; returns the fatal failure, if any.
+  // Runs start-up to the running event loop; returns the fatal failure, if any. A start-up
+  // that ends the process (a later launch that hands over) sets `ended_with` instead, and
+  // leaves no application.
   std::optional<FatalStartup> start() {
     Startup startup;
     startup.make_runtime = [this] {
@@ -110,7 +127,13 @@ class Program {
     startup.asset_table = embedded_asset_table;
     startup.command_bodies = &bodies_;
     startup.keep_app = &app;
-    return run_app(startup);
+    try {
+      return run_app(startup);
+    } catch (const appshell::MockRuntime::ProcessEnd& end) {
+      ended_with = end.code;
+      mock = nullptr;  // it went with the application
+      return std::nullopt;
+    }
   }
 
   const std::string& identifier() const { return identifier_; }
@@ -194,6 +217,7 @@ class Program {
 
   std::optional<appshell::App> app;  // declared before `mock`'s users; owns the mock runtime
   appshell::MockRuntime* mock = nullptr;
+  std::optional<int> ended_with;  // the code of a start-up that ended the process
   Recorded recorded;
 
  private:

@@ -28,10 +28,6 @@ struct AppInner;
 }
 
 using SetupStep = std::function<Status(App&)>;
-
-// The description of the build's error when a plugin's set-up ended the process; its kind
-// is ErrorKind::ProcessEnded.
-inline constexpr std::string_view kProcessEndedDuringBuild = "the process ended during the build";
 using RunCallback = std::function<void(const App&, const RunEvent&)>;
 
 // An event for every page: its name and its payload as JSON text.
@@ -71,7 +67,7 @@ class App {
   // The shell's clean-up before exit (tray icons removed, windows gone), without ending.
   void cleanup_before_exit() const;
   // Ends the process at once with `code` (after whatever clean-up the caller ran).
-  void end_process(int code) const;
+  [[noreturn]] void end_process(int code) const;
 
   // Enters the event loop on this thread. On a real runtime it returns only with a fatal
   // error (the set-up step failed); the process otherwise ends from the loop.
@@ -100,7 +96,6 @@ class App {
   explicit App(std::shared_ptr<detail::AppInner> inner) : inner_(std::move(inner)) {}
   void* find_state(std::type_index type) const;
   Status manage_erased(std::type_index type, std::shared_ptr<void> value) const;
-  bool process_ended() const;
   std::shared_ptr<detail::AppInner> inner_;
 };
 
@@ -124,8 +119,6 @@ class Builder {
   void setup(SetupStep step);
 
   // Builds the application: the shell's own plugins, then each plugin's set-up in order.
-  // A set-up that ends the process (a runtime whose end_process returns, as the mock's does)
-  // stops the build with an error of kind ProcessEnded; nothing after that set-up runs.
   Result<App> build(AppContext context) &&;
 
  private:

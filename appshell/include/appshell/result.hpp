@@ -16,7 +16,6 @@ enum class ErrorKind {
   AlreadyExists,  // a second thing under a name or an id that must be unique
   NotFound,       // a window, a state, a manifest or a permission that is not there
   System,         // a call of the operating system failed; the description carries its text
-  ProcessEnded,   // a plugin's set-up ended the process (a later launch handed over)
 };
 
 struct Error {

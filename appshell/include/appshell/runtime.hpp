@@ -68,9 +68,8 @@ class Runtime {
   // Asks the loop to end with `code`. When the loop cannot take the request any more the
   // runtime ends the process after the clean-up at once.
   virtual void request_exit(int code) = 0;
-  // Ends the process now with `code`, without the exit event. The mock runtime records the
-  // code and returns; callers return at once after it.
-  virtual void end_process(int code) = 0;
+  // Ends the process now with `code`, without the exit event.
+  [[noreturn]] virtual void end_process(int code) = 0;
 
   virtual Result<std::optional<Monitor>> primary_monitor() = 0;
   virtual Result<std::vector<Monitor>> available_monitors() = 0;
@@ -82,10 +81,6 @@ class Runtime {
 
   // Opens an address in the user's default browser.
   virtual Status open_url(std::string_view url) = 0;
-
-  // An event went out to all pages (whether or not any listens). Only the mock runtime keeps
-  // it, so that a test sees an emit that reached no page.
-  virtual void event_emitted(std::string_view /*event*/, std::string_view /*payload_json*/) {}
 
   // Where local pages come from: the origin the shell's asset protocol serves.
   virtual std::string app_origin() const = 0;

@@ -4,9 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "appshell/runtime.hpp"
 
@@ -60,25 +58,4 @@ inline constexpr unsigned kTrayCallbackMessage = 0x8000 + 0x20;  // WM_APP + 0x2
 // Web-view windows are of this class, their title the window's title.
 inline constexpr wchar_t kWebviewWindowClass[] = L"AppshellWebviewWindow";
 
-namespace testing {
-
-// What the built-in engine, which renders nothing, recorded of a window's web view.
-struct RecordedWebview {
-  std::string url;
-  std::vector<std::string> init_scripts;
-  std::vector<std::string> evaluated_scripts;
-};
-
-// The record of the web view in the window `hwnd` (an HWND of this process), or nullopt when
-// it is no web-view window of the shell or its engine records nothing.
-std::optional<RecordedWebview> recorded_webview(void* hwnd);
-
-// Adding a tray icon fails while `refuse` answers true, as it does while the notification
-// area is not there yet, and is tried again from a timer for `patience`, every `interval`;
-// past it the process ends with exit code 101. Null `refuse` and the defaults (30 s, every
-// 250 ms) are the real behaviour.
-void set_tray_add_conditions(std::function<bool()> refuse, std::chrono::milliseconds patience,
-                             std::chrono::milliseconds interval);
-
-}  // namespace testing
 }  // namespace appshell::win32

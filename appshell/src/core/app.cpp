@@ -45,10 +45,11 @@ Status App::emit(std::string_view event, const Json& payload) const {
 void App::exit(int code) const { inner_->runtime->request_exit(code); }
 void App::cleanup_before_exit() const { inner_->cleanup(); }
 void App::end_process(int code) const {
-  inner_->process_ended = true;
   inner_->runtime->end_process(code);
+  // Not reached: a runtime's end_process never returns. The compiler cannot know that of a
+  // virtual call, and a caller must not go on if one ever did.
+  end_with_fatal_report("the runtime's end_process returned");
 }
-bool App::process_ended() const { return inner_->process_ended; }
 void App::post(std::function<void()> task) const {
   // The runtime runs it from its loop's window procedure: nothing may unwind out of it.
   inner_->runtime->post([task = std::move(task)] { run_guarded("a posted task", task); });
@@ -71,6 +72,13 @@ Status App::run(RunCallback callback) const {
 
 namespace detail {
 
+bool observe_emits(RuntimeEvents& shell, EmitObserver observer) {
+  auto* inner = dynamic_cast<AppInner*>(&shell);
+  if (!inner) return false;
+  inner->emit_observer = std::move(observer);
+  return true;
+}
+
 NativeWindow* AppInner::window(std::string_view label) {
   auto it = windows.find(label);
   return it == windows.end() ? nullptr : it->second.native.get();
@@ -90,7 +98,7 @@ std::vector<std::string_view> AppInner::page_scripts() const {
 Status AppInner::deliver_event(std::string_view event, const Json& payload, std::optional<std::string_view> target) {
   if (!is_valid_event_name(event))
     return make_error(ErrorKind::InvalidInput, "invalid event name: " + std::string(event));
-  if (!target) runtime->event_emitted(event, payload.dump());
+  if (!target && emit_observer) emit_observer(event, payload.dump());
   for (const Listener& l : listeners) {
     if (l.event != event) continue;
     if (target && l.window_label != *target) continue;

@@ -14,6 +14,7 @@
 #include "appshell/fatal.hpp"
 #include "appshell/runtime.hpp"
 #include "appshell/tray.hpp"
+#include "core/emit_observer.hpp"
 
 namespace appshell::detail {
 
@@ -36,9 +37,9 @@ struct AppInner final : RuntimeEvents, std::enable_shared_from_this<AppInner> {
   CommandHandler command_handler;
   SetupStep setup_step;
   RunCallback run_callback;
+  EmitObserver emit_observer;
   bool setup_done = false;
   bool loop_ended = false;
-  bool process_ended = false;  // end_process was called; only a mock runtime returns from it
 
   struct WindowEntry {
     std::unique_ptr<NativeWindow> native;

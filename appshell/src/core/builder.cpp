@@ -51,7 +51,6 @@ Result<App> Builder::build(AppContext context) && {
       if (Status s = setup(app); !s) {
         return make_error(s.error().kind, "plugin " + added.name + " failed to set up: " + s.error().description);
       }
-      if (app.process_ended()) return make_error(ErrorKind::ProcessEnded, std::string(kProcessEndedDuringBuild));
     }
   }
   return app;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "appshell/win32.hpp"
+#include "appshell/testing/recorded_webview.hpp"
 #include "win32/webview_engine.hpp"
 
 namespace appshell::win32 {

@@ -11,6 +11,7 @@
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/wide_text.hpp"
 #include "win32/icon_from_image.hpp"
+#include "win32/tray_add_conditions.hpp"
 
 namespace appshell::win32 {
 namespace {
@@ -19,20 +20,6 @@ namespace {
 constexpr UINT_PTR kAddTimerBase = 0x7800;
 constexpr UINT_PTR kLeaveTimerBase = 0x7A00;
 constexpr UINT kLeaveCheckMs = 150;
-
-// Started at log-on, the program can come before the notification area: adding fails
-// until the shell is up, which may take a while on a slow machine. It is tried again from a
-// timer, so the loop goes on answering in between.
-struct AddConditions {
-  std::function<bool()> refuse;
-  std::chrono::milliseconds patience{30000};
-  std::chrono::milliseconds interval{250};
-};
-
-AddConditions& add_conditions() {
-  static AddConditions conditions;
-  return conditions;
-}
 
 struct Button {
   MouseButton button;
@@ -78,15 +65,13 @@ bool contains(const PhysicalRect& r, POINT p) {
 
 }  // namespace
 
-namespace testing {
-void set_tray_add_conditions(std::function<bool()> refuse, std::chrono::milliseconds patience,
-                             std::chrono::milliseconds interval) {
-  add_conditions() = AddConditions{std::move(refuse), patience, interval};
+TrayAddConditions& tray_add_conditions() {
+  static TrayAddConditions conditions;
+  return conditions;
 }
-}  // namespace testing
 
 bool TrayIcons::try_add(Icon& icon) const {
-  const AddConditions& conditions = add_conditions();
+  const TrayAddConditions& conditions = tray_add_conditions();
   if ((conditions.refuse && conditions.refuse()) || !notify(NIM_ADD, icon)) return false;
   // Version 4 brings the cursor position with each message, the popup open/close
   // notifications, the keyboard's selections and WM_CONTEXTMENU; without it the older form
@@ -168,7 +153,7 @@ Status TrayIcons::add(const TraySpec& spec) {
   if (!try_add(icon)) {
     // Not there yet: the icon is kept and tried again until the notification area takes it
     // (or announces itself with TaskbarCreated), or the patience is spent.
-    const AddConditions& conditions = add_conditions();
+    const TrayAddConditions& conditions = tray_add_conditions();
     icon.give_up_at = std::chrono::steady_clock::now() + conditions.patience;
     if (!SetTimer(owner_, kAddTimerBase + icon.uid, static_cast<UINT>(conditions.interval.count()), nullptr)) {
       return make_error(last_error_text("SetTimer for the tray icon " + spec.id));

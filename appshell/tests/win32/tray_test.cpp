@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "appshell/testing/tray_add_conditions.hpp"
 #include "win32_test_support.hpp"
 
 using appshell::MouseButton;

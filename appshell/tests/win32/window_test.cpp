@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "appshell/app.hpp"
+#include "appshell/testing/recorded_webview.hpp"
 #include "logging_runtime.hpp"
 #include "win32_test_support.hpp"
 

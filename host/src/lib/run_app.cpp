@@ -53,9 +53,6 @@ std::optional<FatalStartup> run_app(const Startup& startup) {
   if (!context) return FatalStartup{"failed to create the generated application description"};
 
   auto app = std::move(builder).build(std::move(*context));
-  // A launch that handed over to the running instance has ended; on a real runtime it never
-  // comes back here, and it is no failure either way.
-  if (!app && app.error().kind == appshell::ErrorKind::ProcessEnded) return std::nullopt;
   if (!app) return FatalStartup{"error while running the application: " + app.error().description};
 
   if (startup.keep_app) *startup.keep_app = app.value();

@@ -57,7 +57,6 @@ appshell::Status setup_single_instance(appshell::App& app, SecondInstanceCallbac
       hand_over_to(running);
       app.cleanup_before_exit();
       app.end_process(0);
-      return {};  // only a runtime whose end_process returns gets here; the build stops
     }
     // Standalone. The mutex handle is deliberately neither stored nor closed: nothing here
     // needs it, and the system closes it when the process ends. Until then the name lives on,

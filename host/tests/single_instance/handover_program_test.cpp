@@ -23,9 +23,6 @@
 namespace quenloft::testing {
 namespace {
 
-const std::string kStartShutdown = "startCountdown('shutdown')";
-const std::string kStartRestart = "startCountdown('restart')";
-
 constexpr wchar_t kIdentifierVariable[] = L"QUENLOFT_HANDOVER_PROGRAM_TEST_ID";
 
 std::vector<std::string> countdown_starts(const Program& p) {
@@ -49,6 +46,7 @@ TEST(ProgramHandover, ALaterLaunchStartsTheShutdownCountdownAlsoOverARestartOne)
     const auto failure = later.start();
     EXPECT_FALSE(failure) << failure->report;
     EXPECT_FALSE(later.app) << "the later launch ended during the build";
+    EXPECT_EQ(later.ended_with, 0);
     const auto starts = countdown_starts(running);
     ASSERT_EQ(starts.size(), 2u + static_cast<unsigned>(launch));
     EXPECT_EQ(starts.back(), kStartShutdown);
@@ -172,4 +170,5 @@ TEST(LaterLaunch, DISABLED_Run) {
   const auto failure = later.start();
   EXPECT_FALSE(failure) << failure->report;
   EXPECT_FALSE(later.app) << "it handed over and ended during the build";
+  EXPECT_EQ(later.ended_with, 0);
 }

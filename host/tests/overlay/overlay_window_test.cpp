@@ -16,6 +16,7 @@
 #include "config/asset_table.hpp"
 #include "lib/run_app.hpp"
 #include "overlay/overlay_window.hpp"
+#include "program_harness.hpp"
 #include "support/test_identifier.hpp"
 
 namespace quenloft {
@@ -24,14 +25,7 @@ namespace {
 using appshell::LogicalPosition;
 using appshell::LogicalSize;
 using appshell::MockRuntime;
-
-appshell::Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h, double scale) {
-  appshell::Monitor m;
-  m.position = {x, y};
-  m.size = {w, h};
-  m.scale_factor = scale;
-  return m;
-}
+using testing::monitor;
 
 // Nothing here calls a command, but the real power actions must never be within reach.
 class InertBodies final : public CommandBodies {

@@ -1,6 +1,5 @@
-// Test access to what the built-in engine recorded.
+#include "appshell/testing/recorded_webview.hpp"
 
-#include "appshell/win32.hpp"
 #include "win32/native_webview_window.hpp"
 #include "win32/null_webview_engine.hpp"
 

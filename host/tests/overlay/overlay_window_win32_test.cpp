@@ -10,6 +10,7 @@
 #include "appshell/app.hpp"
 #include "appshell/page_scripts.hpp"
 #include "appshell/plugins.hpp"
+#include "appshell/testing/recorded_webview.hpp"
 #include "appshell/win32.hpp"
 #include "config/app_context.hpp"
 #include "config/asset_table.hpp"

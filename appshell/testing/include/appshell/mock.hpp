@@ -5,6 +5,7 @@
 // driven event (and when the test calls run_posted). Work may be posted from any thread.
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -34,6 +35,15 @@ class MockRuntime final : public Runtime {
   struct Tray {
     TraySpec spec;
     bool removed = false;
+  };
+  // What end_process throws: the mock cannot end the test's process, and the code that called
+  // it must not go on. It unwinds through the shell's own frames to the test, which catches
+  // it; the shell reaches end_process that way only from a plugin's set-up during the build
+  // (an exception that escapes a handler the shell runs ends the process as a fatal one).
+  struct ProcessEnd : std::exception {
+    explicit ProcessEnd(int exit_code) : code(exit_code) {}
+    const char* what() const noexcept override { return "the process ended on the mock runtime"; }
+    int code;
   };
 
   // --- set-up by the test ---
@@ -81,7 +91,8 @@ class MockRuntime final : public Runtime {
   Status run(RuntimeEvents& events) override;
   void post(std::function<void()> task) override;
   void request_exit(int code) override;
-  void end_process(int code) override;
+  // Records the code and throws ProcessEnd.
+  [[noreturn]] void end_process(int code) override;
   Result<std::optional<Monitor>> primary_monitor() override;
   Result<std::vector<Monitor>> available_monitors() override;
   Result<std::unique_ptr<NativeWindow>> create_window(const WindowSpec& spec) override;
@@ -89,13 +100,11 @@ class MockRuntime final : public Runtime {
   void remove_tray(std::string_view id) override;
   Status open_url(std::string_view url) override;
   std::string app_origin() const override { return kOrigin; }
-  void event_emitted(std::string_view event, std::string_view payload_json) override {
-    emitted_.push_back({std::string(event), std::string(payload_json)});
-  }
 
  private:
   class MockWindow;
   void destroy(std::string_view label);
+  void record_exit(int code);
 
   RuntimeEvents* events_ = nullptr;
   std::mutex posted_mutex_;

@@ -105,6 +105,15 @@ TEST(StartupFailures, TheDescriptionHasEveryValue) {
   EXPECT_NE(context->assets->operations, nullptr);
 }
 
+TEST(StartupFailures, ATrayIconThatCannotBeBuiltIsFatalAndStartsNoCountdown) {
+  Program p({.tray_fails = true});
+  auto failure = p.start();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->report, "Failed to setup app: error encountered during setup hook: no notification area");
+  EXPECT_THAT(p.scripts(), ::testing::IsEmpty());
+  EXPECT_FALSE(p.overlay()->visible);
+}
+
 // The child side of the allocation test: asks for more than any machine has.
 TEST(StartupFailures, DISABLED_ChildAllocatesTooMuch) {
   static char* volatile kept = nullptr;  // volatile, so the allocation cannot be left out

@@ -1,5 +1,7 @@
 #include "appshell/mock.hpp"
 
+#include "core/emit_observer.hpp"
+
 namespace appshell {
 
 class MockRuntime::MockWindow final : public NativeWindow {
@@ -50,6 +52,9 @@ void MockRuntime::set_monitors(std::optional<Monitor> primary, std::vector<Monit
 
 Status MockRuntime::run(RuntimeEvents& events) {
   events_ = &events;
+  detail::observe_emits(events, [this](std::string_view event, std::string_view payload_json) {
+    emitted_.push_back({std::string(event), std::string(payload_json)});
+  });
   if (Status s = events.on_ready(); !s) {
     events_ = nullptr;
     return s;
@@ -82,10 +87,15 @@ void MockRuntime::request_exit(int code) {
     loop_ended_ = true;
     events_->on_loop_ended(code);
   }
-  end_process(code);
+  record_exit(code);
 }
 
 void MockRuntime::end_process(int code) {
+  record_exit(code);
+  throw ProcessEnd(code);
+}
+
+void MockRuntime::record_exit(int code) {
   if (!exit_code_) exit_code_ = code;
 }
 
