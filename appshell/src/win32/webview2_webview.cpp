@@ -82,7 +82,7 @@ class Webview2View final : public Webview, public std::enable_shared_from_this<W
     return id;
   }
   bool page_ready() const override { return phase_ == Phase::ready; }
-  void give_up(std::string_view why) override { fail(std::string(why)); }
+  void give_up(std::string_view why) override { fail(make_error(std::string(why))); }
 
  private:
   enum class Phase { creating, loading, ready, failed, closed };
@@ -113,7 +113,7 @@ class Webview2View final : public Webview, public std::enable_shared_from_this<W
   Status configure();
   void add_script(std::size_t index);
   void navigate();
-  void fail(const std::string& error);
+  void fail(const Error& error);
   void recreate();
   void reload();
   void replace_document();
@@ -156,7 +156,7 @@ void Webview2View::begin() {
 
 void Webview2View::on_environment(Result<ComPtr<ICoreWebView2Environment>> environment) {
   if (!environment) {
-    fail(environment.error().description);
+    fail(environment.error());
     return;
   }
   env_ = std::move(environment.value());
@@ -166,22 +166,22 @@ void Webview2View::on_environment(Result<ComPtr<ICoreWebView2Environment>> envir
         return self.on_controller(result, controller);
       });
   const HRESULT hr = env_->CreateCoreWebView2Controller(window_, handler.get());
-  if (FAILED(hr)) fail(hresult_text("CreateCoreWebView2Controller", hr));
+  if (FAILED(hr)) fail(system_error("CreateCoreWebView2Controller", hr));
 }
 
 HRESULT Webview2View::on_controller(HRESULT result, ICoreWebView2Controller* controller) {
   if (FAILED(result) || !controller) {
-    fail(hresult_text("CreateCoreWebView2Controller", FAILED(result) ? result : E_POINTER));
+    fail(system_error("CreateCoreWebView2Controller", FAILED(result) ? result : E_POINTER));
     return S_OK;
   }
   controller_ = ComPtr<ICoreWebView2Controller>::borrow(controller);
   const HRESULT hr = controller_->get_CoreWebView2(core_.put());
   if (FAILED(hr) || !core_) {
-    fail(hresult_text("ICoreWebView2Controller::get_CoreWebView2", FAILED(hr) ? hr : E_POINTER));
+    fail(system_error("ICoreWebView2Controller::get_CoreWebView2", FAILED(hr) ? hr : E_POINTER));
     return S_OK;
   }
   if (Status s = configure(); !s) {
-    fail(s.error().description);
+    fail(s.error());
     return S_OK;
   }
   if (made_before_) {
@@ -196,7 +196,7 @@ HRESULT Webview2View::on_controller(HRESULT result, ICoreWebView2Controller* con
 Status Webview2View::configure() {
   ComPtr<ICoreWebView2Settings> settings;
   if (HRESULT hr = core_->get_Settings(settings.put()); FAILED(hr) || !settings) {
-    return make_error(hresult_text("ICoreWebView2::get_Settings", FAILED(hr) ? hr : E_POINTER));
+    return system_error("ICoreWebView2::get_Settings", FAILED(hr) ? hr : E_POINTER);
   }
   // A full-screen overlay is no browser: no menus, zoom, status bar, or its own reload and
   // back keys; the page's own keys (Esc among them) still reach it.
@@ -220,7 +220,7 @@ Status Webview2View::configure() {
     if (!c2)
       return make_error("the runtime cannot make the web view's background transparent (no ICoreWebView2Controller2)");
     if (HRESULT hr = c2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0}); FAILED(hr)) {
-      return make_error(hresult_text("ICoreWebView2Controller2::put_DefaultBackgroundColor", hr));
+      return system_error("ICoreWebView2Controller2::put_DefaultBackgroundColor", hr);
     }
   }
   if (auto c3 = controller_.query<ICoreWebView2Controller3>(IID_ICoreWebView2Controller3)) {
@@ -307,11 +307,11 @@ Status Webview2View::configure() {
                                      .get(),
                                  &token);
   }
-  if (FAILED(hr)) return make_error(hresult_text("registering the web view's event handlers", hr));
+  if (FAILED(hr)) return system_error("registering the web view's event handlers", hr);
 
   const std::wstring filter = to_wide(std::string(kAppOrigin) + "/*");
   hr = core_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-  if (FAILED(hr)) return make_error(hresult_text("AddWebResourceRequestedFilter", hr));
+  if (FAILED(hr)) return system_error("AddWebResourceRequestedFilter", hr);
   return {};
 }
 
@@ -329,29 +329,29 @@ void Webview2View::add_script(std::size_t index) {
       IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
       [index](Webview2View& self, HRESULT result, LPCWSTR) -> HRESULT {
         if (FAILED(result)) {
-          self.fail(hresult_text("AddScriptToExecuteOnDocumentCreated", result));
+          self.fail(system_error("AddScriptToExecuteOnDocumentCreated", result));
         } else {
           self.add_script(index + 1);
         }
         return S_OK;
       });
   const HRESULT hr = core_->AddScriptToExecuteOnDocumentCreated(to_wide(script).c_str(), done.get());
-  if (FAILED(hr)) fail(hresult_text("AddScriptToExecuteOnDocumentCreated", hr));
+  if (FAILED(hr)) fail(system_error("AddScriptToExecuteOnDocumentCreated", hr));
 }
 
 void Webview2View::navigate() {
   phase_ = Phase::loading;
   const HRESULT hr = core_->Navigate(to_wide(setup_.url).c_str());
-  if (FAILED(hr)) fail(hresult_text("ICoreWebView2::Navigate", hr));
+  if (FAILED(hr)) fail(system_error("ICoreWebView2::Navigate", hr));
 }
 
-void Webview2View::fail(const std::string& error) {
+void Webview2View::fail(const Error& error) {
   if (phase_ == Phase::closed || phase_ == Phase::failed) return;
   phase_ = Phase::failed;
   pending_.drop();
   // Whatever of this web view still completes (a late environment or controller) is not taken.
   drop_controller();
-  environment_->tell_user(setup_.app_name, MissingPiece::web_view, error);
+  environment_->tell_user(setup_.app_name, MissingPiece::web_view, error.description);
   // Last: the window may drop this web view when it hears it.
   if (host_) host_->on_webview_failed();
 }
@@ -365,7 +365,7 @@ void Webview2View::reload() {
   phase_ = Phase::loading;
   replace_document();
   if (core_) {
-    if (const HRESULT hr = core_->Reload(); FAILED(hr)) fail(hresult_text("ICoreWebView2::Reload", hr));
+    if (const HRESULT hr = core_->Reload(); FAILED(hr)) fail(system_error("ICoreWebView2::Reload", hr));
   }
 }
 
@@ -376,7 +376,7 @@ void Webview2View::recreate() {
   env_.reset();
   made_before_ = true;
   if (Status s = environment_->start(setup_.app_name, setup_.app_identifier); !s) {
-    fail(s.error().description);
+    fail(s.error());
     return;
   }
   begin();
@@ -460,8 +460,8 @@ HRESULT Webview2View::on_process_failed(ICoreWebView2ProcessFailedEventArgs* arg
   process_failures_.push_back(now);
   while (now - process_failures_.front() > kProcessFailureSpan) process_failures_.pop_front();
   if (process_failures_.size() >= kProcessFailuresAllowed) {
-    fail("the web view's " + std::string(browser ? "browser" : "renderer") + " failed " +
-         std::to_string(process_failures_.size()) + " times within a minute");
+    fail(make_error("the web view's " + std::string(browser ? "browser" : "renderer") + " failed " +
+                    std::to_string(process_failures_.size()) + " times within a minute"));
     return S_OK;
   }
   // The web view is dead with its browser: a new one, with the page loaded again. A failed
@@ -481,7 +481,7 @@ Status Webview2View::eval(std::string_view script) {
   }
   if (phase_ != Phase::ready || !core_) return make_error("the web view could not be made");
   const HRESULT hr = core_->ExecuteScript(to_wide(script).c_str(), nullptr);
-  if (FAILED(hr)) return make_error(hresult_text("ICoreWebView2::ExecuteScript", hr));
+  if (FAILED(hr)) return system_error("ICoreWebView2::ExecuteScript", hr);
   return {};
 }
 
