@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "appshell/win32/error_text.hpp"
+#include "appshell/win32/ignored_failure.hpp"
 #include "appshell/win32/wide_text.hpp"
 #include "win32/co_task_text.hpp"
 #include "win32/com_handler.hpp"
@@ -119,6 +120,14 @@ class Webview2View final : public Webview, public std::enable_shared_from_this<W
   void replace_document();
   void drop_controller();
 
+  // Adds `handler` to the core web view's event and keeps its token, so that the handler is
+  // removed again before the controller closes.
+  template <class Handler>
+  HRESULT listen(HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(Handler*, EventRegistrationToken*),
+                 HRESULT (STDMETHODCALLTYPE ICoreWebView2::*remove)(EventRegistrationToken),
+                 const ComPtr<Handler>& handler);
+  void remove_handlers();
+
   HRESULT on_web_message(ICoreWebView2WebMessageReceivedEventArgs* args);
   std::optional<ServedAsset> on_resource_request(ICoreWebView2WebResourceRequestedEventArgs& args);
   HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
@@ -135,6 +144,11 @@ class Webview2View final : public Webview, public std::enable_shared_from_this<W
   ComPtr<ICoreWebView2Environment> env_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> core_;
+  struct Registration {
+    HRESULT (STDMETHODCALLTYPE ICoreWebView2::*remove)(EventRegistrationToken);
+    EventRegistrationToken token;
+  };
+  std::vector<Registration> registrations_;  // of core_
   PendingWebview pending_;
   // The window's latest state, for a web view made again.
   bool visible_ = false;
@@ -229,15 +243,12 @@ Status Webview2View::configure() {
                                       : (dpi ? dpi : USER_DEFAULT_SCREEN_DPI) / double(USER_DEFAULT_SCREEN_DPI));
   }
 
-  EventRegistrationToken token{};
-  HRESULT hr = core_->add_WebMessageReceived(
-      callback<ICoreWebView2WebMessageReceivedEventHandler>(
-          IID_ICoreWebView2WebMessageReceivedEventHandler,
-          [](Webview2View& self, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-            return self.on_web_message(args);
-          })
-          .get(),
-      &token);
+  HRESULT hr = listen(&ICoreWebView2::add_WebMessageReceived, &ICoreWebView2::remove_WebMessageReceived,
+                      callback<ICoreWebView2WebMessageReceivedEventHandler>(
+                          IID_ICoreWebView2WebMessageReceivedEventHandler,
+                          [](Webview2View& self, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                            return self.on_web_message(args);
+                          }));
   if (SUCCEEDED(hr)) {
     // Not guarded like the others: a request that comes after the view was closed or made
     // again is still answered, with 404.
@@ -250,62 +261,52 @@ Status Webview2View::configure() {
           const bool live = self && self->phase_ != Phase::closed && self->generation_ == generation;
           return respond(*env.get(), *args, live ? self->on_resource_request(*args) : std::nullopt);
         });
-    hr = core_->add_WebResourceRequested(answer.get(), &token);
+    hr = listen(&ICoreWebView2::add_WebResourceRequested, &ICoreWebView2::remove_WebResourceRequested, answer);
   }
   if (SUCCEEDED(hr)) {
-    hr = core_->add_NavigationStarting(
-        callback<ICoreWebView2NavigationStartingEventHandler>(
-            IID_ICoreWebView2NavigationStartingEventHandler,
-            [](Webview2View& self, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-              return self.on_navigation_starting(args);
-            })
-            .get(),
-        &token);
+    hr = listen(&ICoreWebView2::add_NavigationStarting, &ICoreWebView2::remove_NavigationStarting,
+                callback<ICoreWebView2NavigationStartingEventHandler>(
+                    IID_ICoreWebView2NavigationStartingEventHandler,
+                    [](Webview2View& self, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                      return self.on_navigation_starting(args);
+                    }));
   }
   if (SUCCEEDED(hr)) {
-    hr = core_->add_FrameNavigationStarting(
-        callback<ICoreWebView2NavigationStartingEventHandler>(
-            IID_ICoreWebView2NavigationStartingEventHandler,
-            [](Webview2View&, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
-              // The page holds no frames; one that appears anyway was put there, and loads nothing.
-              if (args) args->put_Cancel(TRUE);
-              return S_OK;
-            })
-            .get(),
-        &token);
+    hr = listen(&ICoreWebView2::add_FrameNavigationStarting, &ICoreWebView2::remove_FrameNavigationStarting,
+                callback<ICoreWebView2NavigationStartingEventHandler>(
+                    IID_ICoreWebView2NavigationStartingEventHandler,
+                    [](Webview2View&, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
+                      // The page holds no frames; one that appears anyway was put there, and loads nothing.
+                      if (args) args->put_Cancel(TRUE);
+                      return S_OK;
+                    }));
   }
   if (SUCCEEDED(hr)) {
-    hr = core_->add_NavigationCompleted(
-        callback<ICoreWebView2NavigationCompletedEventHandler>(
-            IID_ICoreWebView2NavigationCompletedEventHandler,
-            [](Webview2View& self, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
-              return self.on_navigation_completed(args);
-            })
-            .get(),
-        &token);
+    hr = listen(&ICoreWebView2::add_NavigationCompleted, &ICoreWebView2::remove_NavigationCompleted,
+                callback<ICoreWebView2NavigationCompletedEventHandler>(
+                    IID_ICoreWebView2NavigationCompletedEventHandler,
+                    [](Webview2View& self, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+                      return self.on_navigation_completed(args);
+                    }));
   }
   if (SUCCEEDED(hr)) {
-    hr = core_->add_NewWindowRequested(
-        callback<ICoreWebView2NewWindowRequestedEventHandler>(
-            IID_ICoreWebView2NewWindowRequestedEventHandler,
-            [](Webview2View&, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
-              // Web links go to the default browser through the link opener, never to a
-              // window of the web view.
-              if (args) args->put_Handled(TRUE);
-              return S_OK;
-            })
-            .get(),
-        &token);
+    hr = listen(&ICoreWebView2::add_NewWindowRequested, &ICoreWebView2::remove_NewWindowRequested,
+                callback<ICoreWebView2NewWindowRequestedEventHandler>(
+                    IID_ICoreWebView2NewWindowRequestedEventHandler,
+                    [](Webview2View&, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
+                      // Web links go to the default browser through the link opener, never to a
+                      // window of the web view.
+                      if (args) args->put_Handled(TRUE);
+                      return S_OK;
+                    }));
   }
   if (SUCCEEDED(hr)) {
-    hr =
-        core_->add_ProcessFailed(callback<ICoreWebView2ProcessFailedEventHandler>(
-                                     IID_ICoreWebView2ProcessFailedEventHandler,
-                                     [](Webview2View& self, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-                                       return self.on_process_failed(args);
-                                     })
-                                     .get(),
-                                 &token);
+    hr = listen(&ICoreWebView2::add_ProcessFailed, &ICoreWebView2::remove_ProcessFailed,
+                callback<ICoreWebView2ProcessFailedEventHandler>(
+                    IID_ICoreWebView2ProcessFailedEventHandler,
+                    [](Webview2View& self, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                      return self.on_process_failed(args);
+                    }));
   }
   if (FAILED(hr)) return system_error("registering the web view's event handlers", hr);
 
@@ -382,8 +383,30 @@ void Webview2View::recreate() {
   begin();
 }
 
+template <class Handler>
+HRESULT Webview2View::listen(HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(Handler*, EventRegistrationToken*),
+                             HRESULT (STDMETHODCALLTYPE ICoreWebView2::*remove)(EventRegistrationToken),
+                             const ComPtr<Handler>& handler) {
+  EventRegistrationToken token{};
+  const HRESULT hr = (core_.get()->*add)(handler.get(), &token);
+  if (SUCCEEDED(hr)) registrations_.push_back({remove, token});
+  return hr;
+}
+
+void Webview2View::remove_handlers() {
+  // The runtime holds each handler, and with it this view's state, until it is removed; a
+  // closed controller is not promised to let go of them.
+  for (const Registration& r : std::exchange(registrations_, {})) {
+    if (!core_) break;
+    if (const HRESULT hr = (core_.get()->*r.remove)(r.token); FAILED(hr)) {
+      report_ignored(system_error("removing a handler of the web view's events", hr));
+    }
+  }
+}
+
 void Webview2View::drop_controller() {
   ++generation_;  // whatever the old web view still raises is not taken
+  remove_handlers();
   if (controller_) controller_->Close();
   core_.reset();
   controller_.reset();
