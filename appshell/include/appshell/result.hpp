@@ -3,6 +3,7 @@
 // Error. The kind is for code that must tell failures apart; the description is for people
 // and may change wording at any time, so no code compares it.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,9 +19,25 @@ enum class ErrorKind {
   System,         // a call of the operating system failed; the description carries its text
 };
 
+// Where the code of a failed system call comes from: the two systems number their failures
+// differently, and the same number means different things in each.
+enum class SystemCodeKind {
+  None,     // no call of the system failed, or it gave no code
+  Win32,    // a DWORD error (GetLastError, or one a call returned)
+  Hresult,  // an HRESULT, kept as its 32 bits
+};
+
+struct SystemCode {
+  SystemCodeKind kind = SystemCodeKind::None;
+  std::uint32_t value = 0;
+};
+
 struct Error {
   std::string description;
   ErrorKind kind = ErrorKind::Failed;
+  // The system's own code beside its text, for code that must tell one failure of a call
+  // from another without reading the description.
+  SystemCode code{};
 };
 
 namespace detail {

@@ -103,6 +103,8 @@ Status AppInner::deliver_event(std::string_view event, const Json& payload, std:
     if (l.event != event) continue;
     if (target && l.window_label != *target) continue;
     if (NativeWindow* w = window(l.window_label)) {
+      // A window that cannot take the script (its web view failed) misses the event; the
+      // other listeners still hear it, and the emitter has nothing to do about it.
       (void)w->eval(event_script(l.handler, event, l.id, payload));
     }
   }

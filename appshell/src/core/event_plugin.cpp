@@ -58,7 +58,7 @@ struct EventCommands {
     }
     const Json payload = p.contains("payload") ? p.at("payload") : Json();
     if (call.command == "emit") {
-      (void)inner.deliver_event(*event, payload, std::nullopt);
+      (void)inner.deliver_event(*event, payload, std::nullopt);  // its one failure, the name, was checked
       call.resolver.resolve(nullptr);
       return true;
     }
@@ -73,7 +73,7 @@ struct EventCommands {
         call.resolver.reject("invalid or missing target");
         return true;
       }
-      (void)inner.deliver_event(*event, payload, label);
+      (void)inner.deliver_event(*event, payload, label);  // its one failure, the name, was checked
       call.resolver.resolve(nullptr);
       return true;
     }

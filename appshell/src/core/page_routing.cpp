@@ -42,6 +42,7 @@ void AppInner::page_message(std::string_view window_label, std::string_view page
         if (!self) return;
         auto it = self->windows.find(label);
         if (it == self->windows.end() || it->second.document != document) return;
+        // A page that cannot take its answer is past hearing anything else either.
         (void)it->second.native->eval(callback_script(ok ? ok_id : err_id, value));
       });
   Invoke invoke{WebviewWindow(shared_from_this(), label), call->cmd, std::move(call->payload), resolver, {}};

@@ -1,5 +1,6 @@
 #pragma once
-// A string that the web view runtime hands out with CoTaskMemAlloc: freed once, read as UTF-8.
+// A string that the system or the web view runtime hands out with CoTaskMemAlloc: freed
+// once, read as UTF-8.
 
 #include <objbase.h>
 
@@ -24,6 +25,8 @@ class CoTaskText {
   }
   explicit operator bool() const { return text_ != nullptr; }
   std::string utf8() const { return text_ ? from_wide(text_) : std::string(); }
+  // As the system gave it: a path goes back to the system without a round trip through UTF-8.
+  std::wstring wide() const { return text_ ? std::wstring(text_) : std::wstring(); }
 
  private:
   LPWSTR text_ = nullptr;

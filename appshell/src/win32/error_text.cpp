@@ -70,14 +70,23 @@ std::string system_error_text(std::uint32_t code) {
   return system_error_message(code) + " (os error " + std::to_string(code) + ")";
 }
 
-std::string last_error_text(std::string_view what) {
-  const DWORD code = GetLastError();
+namespace {
+
+std::string win32_error_text(std::string_view what, DWORD code) {
   std::string text = std::string(what) + " failed (error " + std::to_string(code) + ")";
   if (auto message = message_for(code); message && !message->empty()) text += ": " + *message;
   return text;
 }
 
-Error last_error(std::string_view what) { return make_error(ErrorKind::System, last_error_text(what)); }
+}  // namespace
+
+std::string last_error_text(std::string_view what) { return win32_error_text(what, GetLastError()); }
+
+Error system_error(std::string_view what, DWORD code) {
+  return Error{win32_error_text(what, code), ErrorKind::System, SystemCode{SystemCodeKind::Win32, code}};
+}
+
+Error last_error(std::string_view what) { return system_error(what, GetLastError()); }
 
 namespace {
 
@@ -106,6 +115,11 @@ std::string hresult_text(std::string_view what, HRESULT result) {
   std::string text = std::string(what) + " failed (" + hresult_hex(result) + ")";
   if (auto message = hresult_message(result)) text += ": " + *message;
   return text;
+}
+
+Error system_error(std::string_view what, HRESULT result) {
+  return Error{hresult_text(what, result), ErrorKind::System,
+               SystemCode{SystemCodeKind::Hresult, static_cast<std::uint32_t>(result)}};
 }
 
 }  // namespace appshell::win32

@@ -7,6 +7,7 @@
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/wide_text.hpp"
 #include "win32/win32_runtime.hpp"
+#include "win32/window_class.hpp"
 
 namespace appshell::win32 {
 namespace {
@@ -18,20 +19,21 @@ constexpr UINT kExitRequest = WM_APP + 2;
 
 Status Win32Runtime::ensure_message_window() {
   if (message_window_) return {};
-  static const bool registered = [] {
+  // The first attempt's error, kept: a later runtime fails as the first one did.
+  static const DWORD failure = [] {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &Win32Runtime::message_proc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = kMessageWindowClass;
-    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return register_window_class(wc);
   }();
-  if (!registered) return make_error("could not register the shell's hidden window class");
+  if (failure != ERROR_SUCCESS) return system_error("registering the shell's hidden window class", failure);
   // A hidden top-level tool window rather than a message-only one: only top-level windows
   // hear the TaskbarCreated broadcast.
   message_window_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, kMessageWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                                         nullptr, GetModuleHandleW(nullptr), this));
-  if (!message_window_) return make_error(last_error_text("CreateWindowExW for the shell's hidden window"));
+  if (!message_window_) return last_error("CreateWindowExW for the shell's hidden window");
   main_thread_ = GetCurrentThreadId();
   taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
   trays_ = std::make_unique<TrayIcons>(message_window_.get());

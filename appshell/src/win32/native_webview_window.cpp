@@ -4,8 +4,10 @@
 
 #include "appshell/win32.hpp"
 #include "appshell/win32/error_text.hpp"
+#include "appshell/win32/ignored_failure.hpp"
 #include "appshell/win32/wide_text.hpp"
 #include "win32/engine_scripts.hpp"
+#include "win32/window_class.hpp"
 #include "win32/window_placement.hpp"
 #include "win32/window_styles.hpp"
 
@@ -20,7 +22,8 @@ std::string duration_text(std::chrono::milliseconds bound) {
 }
 
 Status register_class(WNDPROC proc) {
-  static const bool registered = [proc] {
+  // The first attempt's error, kept: a later window fails as the first one did.
+  static const DWORD failure = [proc] {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = proc;
@@ -28,9 +31,9 @@ Status register_class(WNDPROC proc) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.lpszClassName = kWebviewWindowClass;
-    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return register_window_class(wc);
   }();
-  if (!registered) return make_error("could not register the web-view window class");
+  if (failure != ERROR_SUCCESS) return system_error("registering the web-view window class", failure);
   return {};
 }
 
@@ -48,11 +51,13 @@ Result<std::unique_ptr<NativeWindow>> NativeWebviewWindow::create(const WindowSp
   window->hwnd_.reset(CreateWindowExW(styles.ex_style, kWebviewWindowClass, to_wide(spec.title).c_str(), styles.style,
                                       at.x, at.y, at.width, at.height, nullptr, nullptr, GetModuleHandleW(nullptr),
                                       window.get()));
-  if (!window->hwnd_) return make_error(last_error_text("CreateWindowExW for window " + spec.label));
+  if (!window->hwnd_) return last_error("CreateWindowExW for window " + spec.label);
   HWND hwnd = window->hwnd_.get();
   if (spec.transparent) {
     if (Status s = engine.make_transparent(hwnd); !s) {
-      return make_error("window " + spec.label + " cannot be transparent: " + s.error().description);
+      Error error = std::move(s).error();
+      error.description = "window " + spec.label + " cannot be transparent: " + error.description;
+      return error;
     }
   }
 
@@ -71,7 +76,7 @@ Result<std::unique_ptr<NativeWindow>> NativeWebviewWindow::create(const WindowSp
   window->page_ready_ = !window->failed_ && window->webview_->page_ready();
   if (!window->page_ready_ && !window->failed_) window->await_page();
 
-  if (spec.visible) (void)window->show();
+  if (spec.visible) report_ignored(window->show(), "showing window " + spec.label);
   return std::unique_ptr<NativeWindow>(std::move(window));
 }
 
@@ -115,7 +120,7 @@ LRESULT CALLBACK NativeWebviewWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARA
         // The window holds the keyboard only while the page does not (it is not there, or
         // would not take the focus): Esc still does what the page's Esc does.
         if (wp == VK_ESCAPE && self->webview_) {
-          (void)self->webview_->eval(engine_scripts::escape_key());
+          report_ignored(self->webview_->eval(engine_scripts::escape_key()), "handing Esc to the page");
           return 0;
         }
         break;
@@ -126,7 +131,7 @@ LRESULT CALLBACK NativeWebviewWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARA
         // Closed through the system or by close(): the window is gone before the shell
         // drops this object, which may happen inside the report.
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        (void)self->hwnd_.release();
+        (void)self->hwnd_.release();  // the system is destroying it: nothing left to destroy
         self->webview_.reset();
         const std::string label = self->label_;
         if (RuntimeEvents* events = self->events_) events->on_window_destroyed(label);
@@ -237,7 +242,7 @@ Status NativeWebviewWindow::eval(std::string_view script) {
 
 Status NativeWebviewWindow::close() {
   if (!hwnd_) return make_error("window is gone: " + label_);
-  if (!PostMessageW(hwnd_.get(), WM_CLOSE, 0, 0)) return make_error(last_error_text("PostMessageW(WM_CLOSE)"));
+  if (!PostMessageW(hwnd_.get(), WM_CLOSE, 0, 0)) return last_error("PostMessageW(WM_CLOSE)");
   return {};
 }
 

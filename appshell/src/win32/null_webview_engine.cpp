@@ -26,7 +26,7 @@ Status NullWebviewEngine::make_transparent(HWND window) {
   SetWindowLongPtrW(window, GWL_EXSTYLE, ex | WS_EX_LAYERED);
   // A layered window stays invisible until its layer is set.
   if (!SetLayeredWindowAttributes(window, 0, kTranslucentAlpha, LWA_ALPHA)) {
-    return make_error(last_error_text("SetLayeredWindowAttributes"));
+    return last_error("SetLayeredWindowAttributes");
   }
   return {};
 }

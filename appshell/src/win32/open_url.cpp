@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "appshell/win32/error_text.hpp"
 #include "appshell/win32/wide_text.hpp"
 #include "win32/win32_runtime.hpp"
 
@@ -11,9 +12,11 @@ Status Win32Runtime::open_url(std::string_view url) {
   // ShellExecuteW reports success as a value above 32.
   const auto result =
       reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (result <= 32)
-    return make_error("could not open " + std::string(url) + " (ShellExecuteW " + std::to_string(result) + ")");
-  return {};
+  if (result > 32) return {};
+  // The page is told the call's own result; the system's error is kept as the code.
+  Error error = last_error("ShellExecuteW");
+  error.description = "could not open " + std::string(url) + " (ShellExecuteW " + std::to_string(result) + ")";
+  return error;
 }
 
 }  // namespace appshell::win32

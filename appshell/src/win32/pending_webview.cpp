@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "appshell/win32/ignored_failure.hpp"
+
 namespace appshell::win32 {
 namespace {
 
@@ -17,14 +19,15 @@ Overloaded(F...) -> Overloaded<F...>;
 void PendingWebview::play_back(Webview& ready) {
   auto calls = std::exchange(calls_, {});
   for (const auto& call : calls) {
-    std::visit(Overloaded{
-                   [&](const Eval& c) { (void)ready.eval(c.script); },
-                   [&](const Resize& c) { ready.resize(c.client); },
-                   [&](const Visible& c) { ready.set_visible(c.visible); },
-                   [&](const Focus&) { ready.focus(); },
-                   [&](const Scale& c) { ready.set_scale(c.scale); },
-               },
-               call);
+    std::visit(
+        Overloaded{
+            [&](const Eval& c) { report_ignored(ready.eval(c.script), "a script held until the page was there"); },
+            [&](const Resize& c) { ready.resize(c.client); },
+            [&](const Visible& c) { ready.set_visible(c.visible); },
+            [&](const Focus&) { ready.focus(); },
+            [&](const Scale& c) { ready.set_scale(c.scale); },
+        },
+        call);
   }
 }
 

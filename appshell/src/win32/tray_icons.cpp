@@ -136,14 +136,14 @@ Status TrayIcons::add(const TraySpec& spec) {
   std::map<WORD, std::string> commands;
   if (spec.menu) {
     icon.menu = SharedMenu(CreatePopupMenu(), &DestroyMenu);
-    if (!icon.menu) return make_error(last_error_text("CreatePopupMenu"));
+    if (!icon.menu) return last_error("CreatePopupMenu");
     WORD command = next_command_;
     for (const MenuItem& item : spec.menu->items) {
       std::string text = item.text;
       if (item.accelerator) text += "\t" + *item.accelerator;
       const UINT flags = MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED);
       if (!AppendMenuW(icon.menu.get(), flags, command, to_wide(text).c_str())) {
-        return make_error(last_error_text("AppendMenuW"));
+        return last_error("AppendMenuW");
       }
       commands.emplace(command++, item.id);
     }
@@ -156,7 +156,7 @@ Status TrayIcons::add(const TraySpec& spec) {
     const TrayAddConditions& conditions = tray_add_conditions();
     icon.give_up_at = std::chrono::steady_clock::now() + conditions.patience;
     if (!SetTimer(owner_, kAddTimerBase + icon.uid, static_cast<UINT>(conditions.interval.count()), nullptr)) {
-      return make_error(last_error_text("SetTimer for the tray icon " + spec.id));
+      return last_error("SetTimer for the tray icon " + spec.id);
     }
   }
   ++next_uid_;

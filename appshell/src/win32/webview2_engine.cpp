@@ -2,6 +2,8 @@
 
 #include <dwmapi.h>
 
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/ignored_failure.hpp"
 #include "appshell/win32/system_function.hpp"
 #include "win32/webview2_webview.hpp"
 
@@ -13,7 +15,10 @@ Status Webview2Engine::make_transparent(HWND window) {
   const MARGINS whole_window{-1, -1, -1, -1};
   // Without composition (no DWM, as under some emulators) the page still shows, on the
   // window's black background; that is no reason to refuse the window.
-  if (extend_frame) (void)extend_frame(window, &whole_window);
+  if (!extend_frame) return {};
+  if (const HRESULT hr = extend_frame(window, &whole_window); FAILED(hr)) {
+    report_ignored(system_error("DwmExtendFrameIntoClientArea", hr));
+  }
   return {};
 }
 

@@ -7,6 +7,7 @@
 
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/wide_text.hpp"
+#include "win32/co_task_text.hpp"
 #include "win32/com_handler.hpp"
 #include "win32/missing_runtime_dialog.hpp"
 
@@ -16,45 +17,42 @@ namespace {
 // %LOCALAPPDATA%\<identifier>\: per user and writable, unlike the exe's own folder, which
 // may be read-only.
 Result<std::wstring> user_data_folder(const std::string& app_identifier) {
-  PWSTR local = nullptr;
-  const HRESULT hr = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local);
-  std::wstring folder = SUCCEEDED(hr) && local ? std::wstring(local) : std::wstring();
-  if (local) CoTaskMemFree(local);
-  if (FAILED(hr)) return make_error(hresult_text("SHGetKnownFolderPath(LocalAppData)", hr));
+  CoTaskText local;
+  const HRESULT hr = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, local.put());
+  if (FAILED(hr)) return system_error("SHGetKnownFolderPath(LocalAppData)", hr);
   const std::string name = app_identifier.empty() ? std::string("appshell") : app_identifier;
-  return folder + L"\\" + to_wide(name) + L"\\";
+  return local.wide() + L"\\" + to_wide(name) + L"\\";
 }
 
 }  // namespace
 
 Status Webview2Environment::start(const std::string& app_name, const std::string& app_identifier) {
-  if (failure_) return make_error(*failure_);
+  if (failure_) return *failure_;
   if (environment_ || creating_) return {};
-  auto fail = [&](std::string error, MissingPiece missing = MissingPiece::runtime) -> Status {
+  auto fail = [&](Error error, MissingPiece missing = MissingPiece::runtime) -> Status {
     failure_ = error;
-    tell_user(app_name, missing, error);
-    finish(make_error(error));
-    return make_error(std::move(error));
+    tell_user(app_name, missing, error.description);
+    finish(error);
+    return error;
   };
 
   if (!com_ready_) {
     // The web view's objects live in the main thread's single-threaded apartment.
     const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (FAILED(hr) && hr != RPC_E_CHANGED_MODE) return fail(hresult_text("CoInitializeEx", hr));
+    if (FAILED(hr) && hr != RPC_E_CHANGED_MODE) return fail(system_error("CoInitializeEx", hr));
     com_ready_ = true;
   }
   if (!loader_) {
     auto loaded = Webview2Loader::load();
     if (!loaded) {
       const bool absent = loaded.error().kind == ErrorKind::NotFound;
-      return fail(std::move(loaded).error().description,
-                  absent ? MissingPiece::loader_missing : MissingPiece::loader_broken);
+      return fail(std::move(loaded).error(), absent ? MissingPiece::loader_missing : MissingPiece::loader_broken);
     }
     loader_.emplace(std::move(loaded.value()));
   }
-  if (auto version = loader_->browser_version(); !version) return fail(version.error().description);
+  if (auto version = loader_->browser_version(); !version) return fail(std::move(version).error());
   auto folder = user_data_folder(app_identifier);
-  if (!folder) return fail(folder.error().description);
+  if (!folder) return fail(std::move(folder).error());
 
   const unsigned generation = ++generation_;
   std::weak_ptr<Webview2Environment> weak = weak_from_this();
@@ -65,24 +63,24 @@ Status Webview2Environment::start(const std::string& app_name, const std::string
         if (!self || generation != self->generation_) return S_OK;
         self->creating_ = false;
         if (FAILED(result) || !made) {
-          const std::string error =
-              hresult_text("CreateCoreWebView2EnvironmentWithOptions", FAILED(result) ? result : E_POINTER);
+          const Error error =
+              system_error("CreateCoreWebView2EnvironmentWithOptions", FAILED(result) ? result : E_POINTER);
           self->failure_ = error;
-          self->tell_user(app_name, MissingPiece::runtime, error);
-          self->finish(make_error(error));
+          self->tell_user(app_name, MissingPiece::runtime, error.description);
+          self->finish(error);
           return S_OK;
         }
         self->environment_ = ComPtr<ICoreWebView2Environment>::borrow(made);
         self->finish(self->environment_);
         return S_OK;
       });
-  if (!handler) return fail("out of memory for the web view's environment");
+  if (!handler) return fail(make_error("out of memory for the web view's environment"));
   creating_ = true;
   const HRESULT hr = loader_->create_environment()(nullptr, folder.value().c_str(), nullptr, handler.get());
   if (FAILED(hr)) {
     creating_ = false;
     ++generation_;  // a late completion of the refused call is not taken
-    return fail(hresult_text("CreateCoreWebView2EnvironmentWithOptions", hr));
+    return fail(system_error("CreateCoreWebView2EnvironmentWithOptions", hr));
   }
   return {};
 }
@@ -93,7 +91,7 @@ void Webview2Environment::when_ready(Ready ready) {
     return;
   }
   if (failure_) {
-    ready(make_error(*failure_));
+    ready(*failure_);
     return;
   }
   waiting_.push_back(std::move(ready));

@@ -23,7 +23,7 @@ namespace appshell::win32 {
 
 class Webview2Environment final : public std::enable_shared_from_this<Webview2Environment> {
  public:
-  // An environment or the error text of why there is none.
+  // An environment or the error of why there is none.
   using Ready = std::function<void(Result<ComPtr<ICoreWebView2Environment>>)>;
 
   explicit Webview2Environment(MissingRuntimeDialog dialog) : dialog_(std::move(dialog)) {}
@@ -49,7 +49,7 @@ class Webview2Environment final : public std::enable_shared_from_this<Webview2En
   bool told_ = false;
   bool com_ready_ = false;
   std::optional<Webview2Loader> loader_;
-  std::optional<std::string> failure_;  // once set, the runtime is not tried again
+  std::optional<Error> failure_;  // once set, the runtime is not tried again
   bool creating_ = false;
   unsigned generation_ = 0;  // which request a completion answers
   ComPtr<ICoreWebView2Environment> environment_;

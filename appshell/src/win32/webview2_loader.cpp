@@ -1,7 +1,9 @@
 #include "win32/webview2_loader.hpp"
 
 #include "appshell/win32/error_text.hpp"
+#include "appshell/win32/ignored_failure.hpp"
 #include "appshell/win32/wide_text.hpp"
+#include "win32/co_task_text.hpp"
 
 namespace appshell::win32 {
 namespace {
@@ -22,7 +24,12 @@ constexpr const wchar_t* kBrowserOverrides[] = {
 
 void drop_browser_overrides() {
 #if !QUENLOFT_DEVTOOLS
-  for (const wchar_t* name : kBrowserOverrides) (void)SetEnvironmentVariableW(name, nullptr);
+  for (const wchar_t* name : kBrowserOverrides) {
+    if (SetEnvironmentVariableW(name, nullptr)) continue;
+    const DWORD code = GetLastError();
+    if (code != ERROR_ENVVAR_NOT_FOUND)
+      report_ignored(system_error("removing " + from_wide(name) + " from the environment", code));
+  }
 #endif
 }
 
@@ -51,39 +58,42 @@ F entry_point(HMODULE module, const char* name) {
 
 Result<Webview2Loader> Webview2Loader::load() {
   const std::wstring folder = own_folder();
-  if (folder.empty()) return make_error(last_error_text("GetModuleFileNameW"));
+  if (folder.empty()) return last_error("GetModuleFileNameW");
   const std::wstring path = folder + kLoaderName;
   Webview2Loader loader;
   // Before the DLL is loaded: a C runtime linked into it takes its copy of the environment then.
   drop_browser_overrides();
   // Its own dependencies from System32 only: it needs nothing else, and the folder it sits in
-  // is the program's, which may be anyone's downloads folder.
+  // is the program's, which may be anyone's downloads folder. Never freed: the runtime's
+  // threads and the completions it posts run the loader's code until the process ends, and
+  // unloading it under them would leave them in code that is gone.
   HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!module) {
     const DWORD code = GetLastError();
-    std::string error = last_error_text("loading " + from_wide(path));
+    Error error = system_error("loading " + from_wide(path), code);
     // Only a file that is not there is missing; one that is there and does not load is broken.
     const DWORD attributes = GetFileAttributesW(path.c_str());
     const bool absent = (code == ERROR_MOD_NOT_FOUND || code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) &&
                         attributes == INVALID_FILE_ATTRIBUTES;
-    return Error{std::move(error), absent ? ErrorKind::NotFound : ErrorKind::System};
+    if (absent) error.kind = ErrorKind::NotFound;
+    return error;
   }
   loader.create_environment_ = entry_point<CreateEnvironment>(module, "CreateCoreWebView2EnvironmentWithOptions");
   loader.browser_version_ = entry_point<BrowserVersion>(module, "GetAvailableCoreWebView2BrowserVersionString");
   if (!loader.create_environment_ || !loader.browser_version_) {
-    return make_error(last_error_text("finding the entry points of " + from_wide(path)));
+    const DWORD code = GetLastError();
+    return system_error("finding the entry points of " + from_wide(path), code);
   }
   return loader;
 }
 
 Result<std::string> Webview2Loader::browser_version() const {
-  LPWSTR version = nullptr;
-  const HRESULT hr = browser_version_(nullptr, &version);
-  std::wstring text = version ? std::wstring(version) : std::wstring();
-  if (version) CoTaskMemFree(version);
-  if (FAILED(hr)) return make_error(hresult_text("GetAvailableCoreWebView2BrowserVersionString", hr));
+  CoTaskText version;
+  const HRESULT hr = browser_version_(nullptr, version.put());
+  if (FAILED(hr)) return system_error("GetAvailableCoreWebView2BrowserVersionString", hr);
+  std::string text = version.utf8();
   if (text.empty()) return make_error("no Microsoft Edge WebView2 Runtime is installed");
-  return from_wide(text);
+  return text;
 }
 
 }  // namespace appshell::win32

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "appshell/win32/error_text.hpp"
+#include "appshell/win32/ignored_failure.hpp"
 #include "appshell/win32/wide_text.hpp"
 #include "win32/co_task_text.hpp"
 #include "win32/com_handler.hpp"
@@ -82,7 +83,7 @@ class Webview2View final : public Webview, public std::enable_shared_from_this<W
     return id;
   }
   bool page_ready() const override { return phase_ == Phase::ready; }
-  void give_up(std::string_view why) override { fail(std::string(why)); }
+  void give_up(std::string_view why) override { fail(make_error(std::string(why))); }
 
  private:
   enum class Phase { creating, loading, ready, failed, closed };
@@ -113,11 +114,19 @@ class Webview2View final : public Webview, public std::enable_shared_from_this<W
   Status configure();
   void add_script(std::size_t index);
   void navigate();
-  void fail(const std::string& error);
+  void fail(const Error& error);
   void recreate();
   void reload();
   void replace_document();
   void drop_controller();
+
+  // Adds `handler` to the core web view's event and keeps its token, so that the handler is
+  // removed again before the controller closes.
+  template <class Handler>
+  HRESULT listen(HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(Handler*, EventRegistrationToken*),
+                 HRESULT (STDMETHODCALLTYPE ICoreWebView2::*remove)(EventRegistrationToken),
+                 const ComPtr<Handler>& handler);
+  void remove_handlers();
 
   HRESULT on_web_message(ICoreWebView2WebMessageReceivedEventArgs* args);
   std::optional<ServedAsset> on_resource_request(ICoreWebView2WebResourceRequestedEventArgs& args);
@@ -135,6 +144,11 @@ class Webview2View final : public Webview, public std::enable_shared_from_this<W
   ComPtr<ICoreWebView2Environment> env_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> core_;
+  struct Registration {
+    HRESULT (STDMETHODCALLTYPE ICoreWebView2::*remove)(EventRegistrationToken);
+    EventRegistrationToken token;
+  };
+  std::vector<Registration> registrations_;  // of core_
   PendingWebview pending_;
   // The window's latest state, for a web view made again.
   bool visible_ = false;
@@ -156,7 +170,7 @@ void Webview2View::begin() {
 
 void Webview2View::on_environment(Result<ComPtr<ICoreWebView2Environment>> environment) {
   if (!environment) {
-    fail(environment.error().description);
+    fail(environment.error());
     return;
   }
   env_ = std::move(environment.value());
@@ -166,22 +180,22 @@ void Webview2View::on_environment(Result<ComPtr<ICoreWebView2Environment>> envir
         return self.on_controller(result, controller);
       });
   const HRESULT hr = env_->CreateCoreWebView2Controller(window_, handler.get());
-  if (FAILED(hr)) fail(hresult_text("CreateCoreWebView2Controller", hr));
+  if (FAILED(hr)) fail(system_error("CreateCoreWebView2Controller", hr));
 }
 
 HRESULT Webview2View::on_controller(HRESULT result, ICoreWebView2Controller* controller) {
   if (FAILED(result) || !controller) {
-    fail(hresult_text("CreateCoreWebView2Controller", FAILED(result) ? result : E_POINTER));
+    fail(system_error("CreateCoreWebView2Controller", FAILED(result) ? result : E_POINTER));
     return S_OK;
   }
   controller_ = ComPtr<ICoreWebView2Controller>::borrow(controller);
   const HRESULT hr = controller_->get_CoreWebView2(core_.put());
   if (FAILED(hr) || !core_) {
-    fail(hresult_text("ICoreWebView2Controller::get_CoreWebView2", FAILED(hr) ? hr : E_POINTER));
+    fail(system_error("ICoreWebView2Controller::get_CoreWebView2", FAILED(hr) ? hr : E_POINTER));
     return S_OK;
   }
   if (Status s = configure(); !s) {
-    fail(s.error().description);
+    fail(s.error());
     return S_OK;
   }
   if (made_before_) {
@@ -196,7 +210,7 @@ HRESULT Webview2View::on_controller(HRESULT result, ICoreWebView2Controller* con
 Status Webview2View::configure() {
   ComPtr<ICoreWebView2Settings> settings;
   if (HRESULT hr = core_->get_Settings(settings.put()); FAILED(hr) || !settings) {
-    return make_error(hresult_text("ICoreWebView2::get_Settings", FAILED(hr) ? hr : E_POINTER));
+    return system_error("ICoreWebView2::get_Settings", FAILED(hr) ? hr : E_POINTER);
   }
   // A full-screen overlay is no browser: no menus, zoom, status bar, or its own reload and
   // back keys; the page's own keys (Esc among them) still reach it.
@@ -220,7 +234,7 @@ Status Webview2View::configure() {
     if (!c2)
       return make_error("the runtime cannot make the web view's background transparent (no ICoreWebView2Controller2)");
     if (HRESULT hr = c2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0}); FAILED(hr)) {
-      return make_error(hresult_text("ICoreWebView2Controller2::put_DefaultBackgroundColor", hr));
+      return system_error("ICoreWebView2Controller2::put_DefaultBackgroundColor", hr);
     }
   }
   if (auto c3 = controller_.query<ICoreWebView2Controller3>(IID_ICoreWebView2Controller3)) {
@@ -229,15 +243,12 @@ Status Webview2View::configure() {
                                       : (dpi ? dpi : USER_DEFAULT_SCREEN_DPI) / double(USER_DEFAULT_SCREEN_DPI));
   }
 
-  EventRegistrationToken token{};
-  HRESULT hr = core_->add_WebMessageReceived(
-      callback<ICoreWebView2WebMessageReceivedEventHandler>(
-          IID_ICoreWebView2WebMessageReceivedEventHandler,
-          [](Webview2View& self, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-            return self.on_web_message(args);
-          })
-          .get(),
-      &token);
+  HRESULT hr = listen(&ICoreWebView2::add_WebMessageReceived, &ICoreWebView2::remove_WebMessageReceived,
+                      callback<ICoreWebView2WebMessageReceivedEventHandler>(
+                          IID_ICoreWebView2WebMessageReceivedEventHandler,
+                          [](Webview2View& self, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                            return self.on_web_message(args);
+                          }));
   if (SUCCEEDED(hr)) {
     // Not guarded like the others: a request that comes after the view was closed or made
     // again is still answered, with 404.
@@ -250,68 +261,58 @@ Status Webview2View::configure() {
           const bool live = self && self->phase_ != Phase::closed && self->generation_ == generation;
           return respond(*env.get(), *args, live ? self->on_resource_request(*args) : std::nullopt);
         });
-    hr = core_->add_WebResourceRequested(answer.get(), &token);
+    hr = listen(&ICoreWebView2::add_WebResourceRequested, &ICoreWebView2::remove_WebResourceRequested, answer);
   }
   if (SUCCEEDED(hr)) {
-    hr = core_->add_NavigationStarting(
-        callback<ICoreWebView2NavigationStartingEventHandler>(
-            IID_ICoreWebView2NavigationStartingEventHandler,
-            [](Webview2View& self, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-              return self.on_navigation_starting(args);
-            })
-            .get(),
-        &token);
+    hr = listen(&ICoreWebView2::add_NavigationStarting, &ICoreWebView2::remove_NavigationStarting,
+                callback<ICoreWebView2NavigationStartingEventHandler>(
+                    IID_ICoreWebView2NavigationStartingEventHandler,
+                    [](Webview2View& self, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                      return self.on_navigation_starting(args);
+                    }));
   }
   if (SUCCEEDED(hr)) {
-    hr = core_->add_FrameNavigationStarting(
-        callback<ICoreWebView2NavigationStartingEventHandler>(
-            IID_ICoreWebView2NavigationStartingEventHandler,
-            [](Webview2View&, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
-              // The page holds no frames; one that appears anyway was put there, and loads nothing.
-              if (args) args->put_Cancel(TRUE);
-              return S_OK;
-            })
-            .get(),
-        &token);
+    hr = listen(&ICoreWebView2::add_FrameNavigationStarting, &ICoreWebView2::remove_FrameNavigationStarting,
+                callback<ICoreWebView2NavigationStartingEventHandler>(
+                    IID_ICoreWebView2NavigationStartingEventHandler,
+                    [](Webview2View&, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
+                      // The page holds no frames; one that appears anyway was put there, and loads nothing.
+                      if (args) args->put_Cancel(TRUE);
+                      return S_OK;
+                    }));
   }
   if (SUCCEEDED(hr)) {
-    hr = core_->add_NavigationCompleted(
-        callback<ICoreWebView2NavigationCompletedEventHandler>(
-            IID_ICoreWebView2NavigationCompletedEventHandler,
-            [](Webview2View& self, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
-              return self.on_navigation_completed(args);
-            })
-            .get(),
-        &token);
+    hr = listen(&ICoreWebView2::add_NavigationCompleted, &ICoreWebView2::remove_NavigationCompleted,
+                callback<ICoreWebView2NavigationCompletedEventHandler>(
+                    IID_ICoreWebView2NavigationCompletedEventHandler,
+                    [](Webview2View& self, ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+                      return self.on_navigation_completed(args);
+                    }));
   }
   if (SUCCEEDED(hr)) {
-    hr = core_->add_NewWindowRequested(
-        callback<ICoreWebView2NewWindowRequestedEventHandler>(
-            IID_ICoreWebView2NewWindowRequestedEventHandler,
-            [](Webview2View&, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
-              // Web links go to the default browser through the link opener, never to a
-              // window of the web view.
-              if (args) args->put_Handled(TRUE);
-              return S_OK;
-            })
-            .get(),
-        &token);
+    hr = listen(&ICoreWebView2::add_NewWindowRequested, &ICoreWebView2::remove_NewWindowRequested,
+                callback<ICoreWebView2NewWindowRequestedEventHandler>(
+                    IID_ICoreWebView2NewWindowRequestedEventHandler,
+                    [](Webview2View&, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
+                      // Web links go to the default browser through the link opener, never to a
+                      // window of the web view.
+                      if (args) args->put_Handled(TRUE);
+                      return S_OK;
+                    }));
   }
   if (SUCCEEDED(hr)) {
-    hr =
-        core_->add_ProcessFailed(callback<ICoreWebView2ProcessFailedEventHandler>(
-                                     IID_ICoreWebView2ProcessFailedEventHandler,
-                                     [](Webview2View& self, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-                                       return self.on_process_failed(args);
-                                     })
-                                     .get(),
-                                 &token);
+    hr = listen(&ICoreWebView2::add_ProcessFailed, &ICoreWebView2::remove_ProcessFailed,
+                callback<ICoreWebView2ProcessFailedEventHandler>(
+                    IID_ICoreWebView2ProcessFailedEventHandler,
+                    [](Webview2View& self, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                      return self.on_process_failed(args);
+                    }));
   }
-  if (FAILED(hr)) return make_error(hresult_text("registering the web view's event handlers", hr));
+  if (FAILED(hr)) return system_error("registering the web view's event handlers", hr);
 
   const std::wstring filter = to_wide(std::string(kAppOrigin) + "/*");
   hr = core_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-  if (FAILED(hr)) return make_error(hresult_text("AddWebResourceRequestedFilter", hr));
+  if (FAILED(hr)) return system_error("AddWebResourceRequestedFilter", hr);
   return {};
 }
 
@@ -329,29 +330,29 @@ void Webview2View::add_script(std::size_t index) {
       IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
       [index](Webview2View& self, HRESULT result, LPCWSTR) -> HRESULT {
         if (FAILED(result)) {
-          self.fail(hresult_text("AddScriptToExecuteOnDocumentCreated", result));
+          self.fail(system_error("AddScriptToExecuteOnDocumentCreated", result));
         } else {
           self.add_script(index + 1);
         }
         return S_OK;
       });
   const HRESULT hr = core_->AddScriptToExecuteOnDocumentCreated(to_wide(script).c_str(), done.get());
-  if (FAILED(hr)) fail(hresult_text("AddScriptToExecuteOnDocumentCreated", hr));
+  if (FAILED(hr)) fail(system_error("AddScriptToExecuteOnDocumentCreated", hr));
 }
 
 void Webview2View::navigate() {
   phase_ = Phase::loading;
   const HRESULT hr = core_->Navigate(to_wide(setup_.url).c_str());
-  if (FAILED(hr)) fail(hresult_text("ICoreWebView2::Navigate", hr));
+  if (FAILED(hr)) fail(system_error("ICoreWebView2::Navigate", hr));
 }
 
-void Webview2View::fail(const std::string& error) {
+void Webview2View::fail(const Error& error) {
   if (phase_ == Phase::closed || phase_ == Phase::failed) return;
   phase_ = Phase::failed;
   pending_.drop();
   // Whatever of this web view still completes (a late environment or controller) is not taken.
   drop_controller();
-  environment_->tell_user(setup_.app_name, MissingPiece::web_view, error);
+  environment_->tell_user(setup_.app_name, MissingPiece::web_view, error.description);
   // Last: the window may drop this web view when it hears it.
   if (host_) host_->on_webview_failed();
 }
@@ -365,7 +366,7 @@ void Webview2View::reload() {
   phase_ = Phase::loading;
   replace_document();
   if (core_) {
-    if (const HRESULT hr = core_->Reload(); FAILED(hr)) fail(hresult_text("ICoreWebView2::Reload", hr));
+    if (const HRESULT hr = core_->Reload(); FAILED(hr)) fail(system_error("ICoreWebView2::Reload", hr));
   }
 }
 
@@ -376,14 +377,36 @@ void Webview2View::recreate() {
   env_.reset();
   made_before_ = true;
   if (Status s = environment_->start(setup_.app_name, setup_.app_identifier); !s) {
-    fail(s.error().description);
+    fail(s.error());
     return;
   }
   begin();
 }
 
+template <class Handler>
+HRESULT Webview2View::listen(HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(Handler*, EventRegistrationToken*),
+                             HRESULT (STDMETHODCALLTYPE ICoreWebView2::*remove)(EventRegistrationToken),
+                             const ComPtr<Handler>& handler) {
+  EventRegistrationToken token{};
+  const HRESULT hr = (core_.get()->*add)(handler.get(), &token);
+  if (SUCCEEDED(hr)) registrations_.push_back({remove, token});
+  return hr;
+}
+
+void Webview2View::remove_handlers() {
+  // The runtime holds each handler, and with it this view's state, until it is removed; a
+  // closed controller is not promised to let go of them.
+  for (const Registration& r : std::exchange(registrations_, {})) {
+    if (!core_) break;
+    if (const HRESULT hr = (core_.get()->*r.remove)(r.token); FAILED(hr)) {
+      report_ignored(system_error("removing a handler of the web view's events", hr));
+    }
+  }
+}
+
 void Webview2View::drop_controller() {
   ++generation_;  // whatever the old web view still raises is not taken
+  remove_handlers();
   if (controller_) controller_->Close();
   core_.reset();
   controller_.reset();
@@ -460,8 +483,8 @@ HRESULT Webview2View::on_process_failed(ICoreWebView2ProcessFailedEventArgs* arg
   process_failures_.push_back(now);
   while (now - process_failures_.front() > kProcessFailureSpan) process_failures_.pop_front();
   if (process_failures_.size() >= kProcessFailuresAllowed) {
-    fail("the web view's " + std::string(browser ? "browser" : "renderer") + " failed " +
-         std::to_string(process_failures_.size()) + " times within a minute");
+    fail(make_error("the web view's " + std::string(browser ? "browser" : "renderer") + " failed " +
+                    std::to_string(process_failures_.size()) + " times within a minute"));
     return S_OK;
   }
   // The web view is dead with its browser: a new one, with the page loaded again. A failed
@@ -481,7 +504,7 @@ Status Webview2View::eval(std::string_view script) {
   }
   if (phase_ != Phase::ready || !core_) return make_error("the web view could not be made");
   const HRESULT hr = core_->ExecuteScript(to_wide(script).c_str(), nullptr);
-  if (FAILED(hr)) return make_error(hresult_text("ICoreWebView2::ExecuteScript", hr));
+  if (FAILED(hr)) return system_error("ICoreWebView2::ExecuteScript", hr);
   return {};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The Win32 runtime. Its parts live in files by job: message_loop.cpp (the loop, posted work,
-// exit), tray_icons.cpp, webview_window.cpp, monitors.cpp, open_url.cpp.
+// exit), tray_icons.cpp, native_webview_window.cpp, monitors.cpp, open_url.cpp.
 
 #include <windows.h>
 

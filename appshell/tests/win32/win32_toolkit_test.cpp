@@ -1,12 +1,16 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "appshell/win32/com_ptr.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/handles.hpp"
+#include "appshell/win32/ignored_failure.hpp"
 #include "appshell/win32/wide_text.hpp"
+#include "support/debug_output.hpp"
 
 namespace appshell::win32 {
 namespace {
@@ -105,6 +109,54 @@ TEST(ErrorText, LastErrorNamesTheCallAndIsOfKindSystem) {
   const Error error = last_error("OpenThing");
   EXPECT_EQ(error.kind, ErrorKind::System);
   EXPECT_EQ(error.description, "OpenThing failed (error 5): " + machine_message(ERROR_ACCESS_DENIED));
+}
+
+// Code that tells failures apart reads the code and where it comes from, never the text.
+TEST(ErrorText, SystemErrorsKeepTheCodeAndWhereItComesFrom) {
+  struct Case {
+    const char* what;
+    Error error;
+    SystemCodeKind code_kind;
+    std::uint32_t code;
+    std::string description;
+  };
+  const auto last = [](DWORD code) {
+    SetLastError(code);
+    return last_error("OpenThing");
+  };
+  const Case cases[] = {
+      {"a Win32 code", system_error("OpenThing", DWORD{ERROR_ACCESS_DENIED}), SystemCodeKind::Win32, 5,
+       "OpenThing failed (error 5): " + machine_message(ERROR_ACCESS_DENIED)},
+      {"the thread's last error", last(ERROR_FILE_NOT_FOUND), SystemCodeKind::Win32, 2,
+       "OpenThing failed (error 2): " + machine_message(ERROR_FILE_NOT_FOUND)},
+      {"an HRESULT", system_error("CreateThing", E_ACCESSDENIED), SystemCodeKind::Hresult, 0x80070005,
+       "CreateThing failed (HRESULT 0x80070005): " + machine_message(ERROR_ACCESS_DENIED)},
+      {"an HRESULT without a text", system_error("CreateThing", static_cast<HRESULT>(0xA0FE1234)),
+       SystemCodeKind::Hresult, 0xA0FE1234, "CreateThing failed (HRESULT 0xA0FE1234)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.error.kind, ErrorKind::System);
+    EXPECT_EQ(c.error.code.kind, c.code_kind);
+    EXPECT_EQ(c.error.code.value, c.code);
+    EXPECT_EQ(c.error.description, c.description);
+  }
+}
+
+TEST(IgnoredFailure, ReachesTheDebugOutputWithItsCodeAndSuccessSaysNothing) {
+  quenloft::testing::DebugOutputListener listener;
+  report_ignored(Status(), "a call that worked");
+  report_ignored(Result<int>(7), "a value that came");
+  report_ignored(system_error("PostMessageW", DWORD{ERROR_INVALID_WINDOW_HANDLE}), "closing a window");
+  report_ignored(system_error("DwmExtendFrameIntoClientArea", E_ACCESSDENIED));
+  report_ignored(Result<int>(make_error("window is gone: overlay")), "showing the overlay");
+  EXPECT_EQ(listener.lines(), (std::vector<std::string>{
+                                  "ignored failure: closing a window: PostMessageW failed (error 1400): " +
+                                      machine_message(ERROR_INVALID_WINDOW_HANDLE) + "\n",
+                                  "ignored failure: DwmExtendFrameIntoClientArea failed (HRESULT 0x80070005): " +
+                                      machine_message(ERROR_ACCESS_DENIED) + "\n",
+                                  "ignored failure: showing the overlay: window is gone: overlay\n",
+                              }));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "appshell/app.hpp"
 #include "appshell/testing/recorded_webview.hpp"
+#include "appshell/win32/error_text.hpp"
 #include "logging_runtime.hpp"
 #include "win32_test_support.hpp"
 
@@ -210,6 +211,31 @@ TEST(Windows, ClosingThroughTheSystemDestroysAndReportsOnce) {
     dropped.value().reset();
     EXPECT_EQ(window_titled(L"Shutdown"), nullptr);
     EXPECT_EQ(events.destroyed.size(), 3u);
+  });
+}
+
+// The system web view's engine with no WebView2Loader.dll beside this test: the window's
+// real load of it fails, and the error the shell returns keeps the system's code.
+TEST(Windows, AWindowWhoseEngineCannotBeLoadedReturnsTheSystemsCode) {
+  std::wstring beside(MAX_PATH, L'\0');
+  beside.resize(GetModuleFileNameW(nullptr, beside.data(), MAX_PATH));
+  beside = beside.substr(0, beside.find_last_of(L'\\') + 1) + L"WebView2Loader.dll";
+  ASSERT_EQ(GetFileAttributesW(beside.c_str()), INVALID_FILE_ATTRIBUTES) << "this test runs without a loader";
+
+  auto runtime = appshell::win32::make_runtime({.missing_runtime_dialog = nullptr});
+  RecordingEvents events;
+  run_inside_loop(*runtime, events, [&] {
+    auto window = runtime->create_window(overlay_spec("overlay-main"));
+    ASSERT_FALSE(window.ok());
+    const appshell::Error& error = window.error();
+    EXPECT_EQ(error.kind, appshell::ErrorKind::NotFound) << error.description;
+    EXPECT_EQ(error.code.kind, appshell::SystemCodeKind::Win32);
+    EXPECT_EQ(error.code.value, std::uint32_t{ERROR_MOD_NOT_FOUND});
+    EXPECT_NE(
+        error.description.find("failed (error 126): " + appshell::win32::system_error_message(ERROR_MOD_NOT_FOUND)),
+        std::string::npos)
+        << error.description;
+    EXPECT_EQ(window_titled(L"Shutdown"), nullptr) << "no window is left behind";
   });
 }
 

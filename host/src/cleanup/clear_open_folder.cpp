@@ -2,9 +2,14 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/ignored_failure.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "cleanup/file_disposition.hpp"
 #include "cleanup/folder_entries.hpp"
 #include "cleanup/open_in_folder.hpp"
@@ -22,10 +27,18 @@ struct OpenFolder {
   std::vector<FolderEntry> entries;
   std::size_t next = 0;
   DWORD attributes = 0;
+  std::wstring name;
 };
 
 void notify(const FolderWalkHook& hook, FolderWalkStep step, const FolderEntry& entry) {
   if (hook) hook(step, entry.name);
+}
+
+// What cannot be deleted (in use, refused) stays, and the walk goes on with the rest.
+void delete_or_report(HandleDeleter& delete_entry, HANDLE handle, DWORD attributes, std::wstring_view name) {
+  if (delete_entry(handle, attributes)) return;
+  const DWORD code = GetLastError();
+  appshell::win32::report_ignored(appshell::win32::system_error("deleting " + appshell::win32::from_wide(name), code));
 }
 
 }  // namespace
@@ -35,13 +48,13 @@ void clear_open_folder(HANDLE top, const FolderWalkHook& hook) {
   if (!top_entries) return;
   HandleDeleter delete_entry;
   std::vector<OpenFolder> stack;
-  stack.push_back(OpenFolder{appshell::win32::UniqueHandle(), std::move(*top_entries)});
+  stack.push_back(OpenFolder{appshell::win32::UniqueHandle(), std::move(*top_entries), 0, 0, {}});
 
   while (!stack.empty()) {
     OpenFolder& current = stack.back();
     if (current.next == current.entries.size()) {
       // The top has no handle of its own here: it stays.
-      if (current.handle) (void)delete_entry(current.handle.get(), current.attributes);
+      if (current.handle) delete_or_report(delete_entry, current.handle.get(), current.attributes, current.name);
       stack.pop_back();
       continue;
     }
@@ -55,7 +68,7 @@ void clear_open_folder(HANDLE top, const FolderWalkHook& hook) {
 
     // The handle is the link itself: deleting it leaves the target alone.
     if (has(opened->attributes, FILE_ATTRIBUTE_REPARSE_POINT)) {
-      (void)delete_entry(opened->handle.get(), opened->attributes);
+      delete_or_report(delete_entry, opened->handle.get(), opened->attributes, entry.name);
       continue;
     }
     // Not the object that was listed: it was swapped since, perhaps for a link that the
@@ -66,17 +79,17 @@ void clear_open_folder(HANDLE top, const FolderWalkHook& hook) {
     if (has(entry.attributes, FILE_ATTRIBUTE_REPARSE_POINT)) continue;
 
     if (!has(opened->attributes, FILE_ATTRIBUTE_DIRECTORY)) {
-      (void)delete_entry(opened->handle.get(), opened->attributes);
+      delete_or_report(delete_entry, opened->handle.get(), opened->attributes, entry.name);
       continue;
     }
     notify(hook, FolderWalkStep::Opened, entry);
     std::optional<std::vector<FolderEntry>> entries = list_folder_entries(opened->handle.get());
     if (!entries) {
       // Unlistable but perhaps empty: the delete decides.
-      (void)delete_entry(opened->handle.get(), opened->attributes);
+      delete_or_report(delete_entry, opened->handle.get(), opened->attributes, entry.name);
       continue;
     }
-    stack.push_back(OpenFolder{std::move(opened->handle), std::move(*entries), 0, opened->attributes});
+    stack.push_back(OpenFolder{std::move(opened->handle), std::move(*entries), 0, opened->attributes, entry.name});
   }
 }
 

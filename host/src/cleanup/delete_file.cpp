@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include "appshell/win32/error_text.hpp"
 #include "appshell/win32/handles.hpp"
+#include "appshell/win32/ignored_failure.hpp"
+#include "appshell/win32/wide_text.hpp"
 #include "cleanup/file_disposition.hpp"
 
 namespace quenloft {
@@ -32,7 +35,11 @@ void delete_file(const std::wstring& path) {
   FILE_BASIC_INFO basic{};
   if (!GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic)) return;
   HandleDeleter delete_it;
-  (void)delete_it(file.get(), basic.FileAttributes);
+  if (!delete_it(file.get(), basic.FileAttributes)) {
+    const DWORD code = GetLastError();
+    appshell::win32::report_ignored(
+        appshell::win32::system_error("deleting " + appshell::win32::from_wide(path), code));
+  }
 }
 
 }  // namespace quenloft

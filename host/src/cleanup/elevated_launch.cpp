@@ -3,8 +3,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
 #include <vector>
 
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/ignored_failure.hpp"
 #include "appshell/win32/wide_text.hpp"
 #include "cleanup/com_apartment.hpp"
 
@@ -26,7 +29,9 @@ void launch_elevated_hidden(std::string_view verb, std::string_view file, std::s
   request.lpFile = wide_file.data();
   request.lpParameters = wide_parameters.data();
   request.nShow = SW_HIDE;
-  (void)ShellExecuteExW(&request);
+  if (!ShellExecuteExW(&request)) {
+    appshell::win32::report_ignored(appshell::win32::last_error("ShellExecuteExW(" + std::string(verb) + ")"));
+  }
 }
 
 }  // namespace quenloft

@@ -1,5 +1,8 @@
 #include "cleanup/file_disposition.hpp"
 
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/ignored_failure.hpp"
+
 namespace quenloft {
 namespace {
 
@@ -47,7 +50,12 @@ bool HandleDeleter::operator()(HANDLE handle, DWORD attributes) {
   const DWORD kept = attributes & kSettable;
   if (!set_attributes(handle, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL)) return false;
   if (mark(handle)) return true;
-  (void)set_attributes(handle, kept | FILE_ATTRIBUTE_READONLY);
+  const DWORD refused = GetLastError();
+  // Failing, this only leaves the file writable; the delete's own failure is the caller's.
+  if (!set_attributes(handle, kept | FILE_ATTRIBUTE_READONLY)) {
+    appshell::win32::report_ignored(appshell::win32::last_error("putting a read-only attribute back"));
+  }
+  SetLastError(refused);
   return false;
 }
 

@@ -2,9 +2,12 @@
 
 #include <psapi.h>
 
+#include <string>
 #include <vector>
 
+#include "appshell/win32/error_text.hpp"
 #include "appshell/win32/handles.hpp"
+#include "appshell/win32/ignored_failure.hpp"
 
 namespace quenloft {
 namespace {
@@ -18,7 +21,11 @@ void trim_working_set(DWORD process_id) {
   const appshell::win32::UniqueHandle process =
       appshell::win32::own_handle(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_SET_QUOTA, FALSE, process_id));
   if (!process) return;
-  (void)K32EmptyWorkingSet(process.get());
+  if (!K32EmptyWorkingSet(process.get())) {
+    const DWORD code = GetLastError();
+    appshell::win32::report_ignored(
+        appshell::win32::system_error("trimming the working set of process " + std::to_string(process_id), code));
+  }
 }
 
 void trim_all_working_sets() {

@@ -37,8 +37,13 @@ appshell::Status run_on_description_thread(std::function<void()> job) {
 appshell::Status run_on_thread_with_stack(std::function<void()> job, std::size_t stack_bytes) {
   const appshell::win32::UniqueHandle thread = appshell::win32::own_handle(
       CreateThread(nullptr, stack_bytes, run_job, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
-  if (!thread)
-    return appshell::make_error(appshell::ErrorKind::System, appshell::win32::system_error_text(GetLastError()));
+  if (!thread) {
+    // Described by the system's text alone: the start-up report puts its own words before it.
+    const DWORD code = GetLastError();
+    appshell::Error error = appshell::win32::system_error("CreateThread", code);
+    error.description = appshell::win32::system_error_text(code);
+    return error;
+  }
   name_thread(thread.get(), L"creates the generated application description");
   WaitForSingleObject(thread.get(), INFINITE);
   return {};

@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "appshell/win32.hpp"
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/ignored_failure.hpp"
 
 namespace quenloft {
 
@@ -21,7 +23,9 @@ void narrow_dll_search() {
   // The program is often started from a downloads folder: a DLL of a system name left there
   // would otherwise be loaded by the system's own libraries when they load theirs later. The
   // web view's loader is loaded by its full path.
-  (void)SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+    appshell::win32::report_ignored(appshell::win32::last_error("SetDefaultDllDirectories"));
+  }
 }
 
 int c_main(int, char**) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "appshell/win32/ignored_failure.hpp"
+
 #include "overlay/overlay_window.hpp"
 
 namespace quenloft {
@@ -11,8 +13,8 @@ appshell::EmitArgs serialize_countdown_action(std::string_view event, CountdownA
   return appshell::EmitArgs{std::string(event), payload};
 }
 
-// Every shell error below is dropped on purpose: a window that cannot be shown still gets
-// the script, a failed script still leaves the focus and the event to run.
+// Every shell error below is gone on after on purpose: a window that cannot be shown still
+// gets the script, a failed script still leaves the focus and the event to run.
 void start_countdown(const appshell::App& app, CountdownAction action) {
   if (auto* guard = app.state<ActionGuard>()) guard->rearm();
   std::string script = "startCountdown('";
@@ -20,17 +22,18 @@ void start_countdown(const appshell::App& app, CountdownAction action) {
   script += "')";
   const auto windows = overlay_windows(app);
   for (const auto& window : windows) {
-    (void)window.show();
-    (void)window.eval(script);
+    appshell::win32::report_ignored(window.show(), "showing the overlay");
+    appshell::win32::report_ignored(window.eval(script), "starting the overlay's countdown");
   }
-  if (!windows.empty()) (void)windows.front().set_focus();
-  (void)app.emit(serialize_countdown_action(kStartCountdownEvent, action));
+  if (!windows.empty()) appshell::win32::report_ignored(windows.front().set_focus(), "focusing the overlay");
+  appshell::win32::report_ignored(app.emit(serialize_countdown_action(kStartCountdownEvent, action)),
+                                  "announcing the countdown");
 }
 
 void cancel_countdown(const appshell::App& app, std::atomic<bool>& spent) {
   spent.exchange(true);
-  for (const auto& window : overlay_windows(app)) (void)window.hide();
-  (void)app.emit(kCancelCountdownEvent, nullptr);
+  for (const auto& window : overlay_windows(app)) appshell::win32::report_ignored(window.hide(), "hiding the overlay");
+  appshell::win32::report_ignored(app.emit(kCancelCountdownEvent, nullptr), "announcing the cancel");
 }
 
 void cancel_shutdown(appshell::App app, ActionGuard& guard) { cancel_countdown(app, guard.spent); }

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "appshell/win32/ignored_failure.hpp"
+
 namespace quenloft {
 namespace {
 
@@ -28,19 +30,20 @@ void create_overlay_window(const appshell::App& app) {
   const double width = static_cast<double>(monitor->size.width) / scale;
   const double height = static_cast<double>(monitor->size.height) / scale;
 
-  (void)appshell::WebviewWindowBuilder(app, std::string(kOverlayLabel), std::string(kOverlayPage))
-      .title("Shutdown")
-      .position(x, y)
-      .inner_size(width, height)
-      .visible(false)
-      .transparent(true)
-      .decorations(false)
-      .shadow(false)
-      .resizable(false)
-      .always_on_top(true)
-      .skip_taskbar(true)
-      .focused(false)
-      .build();
+  auto built = appshell::WebviewWindowBuilder(app, std::string(kOverlayLabel), std::string(kOverlayPage))
+                   .title("Shutdown")
+                   .position(x, y)
+                   .inner_size(width, height)
+                   .visible(false)
+                   .transparent(true)
+                   .decorations(false)
+                   .shadow(false)
+                   .resizable(false)
+                   .always_on_top(true)
+                   .skip_taskbar(true)
+                   .focused(false)
+                   .build();
+  appshell::win32::report_ignored(built, "building the overlay window");
 }
 
 std::vector<appshell::WebviewWindow> overlay_windows(const appshell::App& app) {

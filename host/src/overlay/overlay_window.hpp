@@ -12,8 +12,9 @@ namespace quenloft {
 inline constexpr std::string_view kOverlayLabel = "overlay-main";
 inline constexpr std::string_view kOverlayPage = "overlay.html";
 
-// Creates the window hidden on the primary monitor (else the first one). Reports nothing:
-// without a monitor, or when the build fails, there is simply no window.
+// Creates the window hidden on the primary monitor (else the first one). Tells the user
+// nothing: without a monitor, or when the build fails, there is simply no window (a failed
+// build is said to the debug output).
 void create_overlay_window(const appshell::App& app);
 
 // The overlay window if the shell has one: a list of zero or one window.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "appshell/app.hpp"
+#include "appshell/win32/handles.hpp"
 #include "single_instance/instance_names.hpp"
 #include "single_instance/single_instance.hpp"
 
@@ -25,22 +26,17 @@ struct InstanceWindowData {
   SecondInstanceCallback callback;
 };
 
-// The instance window's handle (kept in managed state); null when it could not be made.
+// The instance window (kept in managed state), destroyed with its owner or by destroy();
+// null when it could not be made.
 class InstanceWindow {
  public:
   explicit InstanceWindow(HWND window) : window_(window) {}
-  InstanceWindow(const InstanceWindow&) = delete;
-  InstanceWindow& operator=(const InstanceWindow&) = delete;
-  ~InstanceWindow() { destroy(); }
 
-  void destroy() {
-    if (window_) DestroyWindow(window_);
-    window_ = nullptr;
-  }
-  HWND handle() const { return window_; }
+  void destroy() { window_.reset(); }
+  HWND handle() const { return window_.get(); }
 
  private:
-  HWND window_;
+  appshell::win32::UniqueHwnd window_;
 };
 
 LRESULT CALLBACK single_instance_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

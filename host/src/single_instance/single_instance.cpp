@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "appshell/win32/error_text.hpp"
+#include "appshell/win32/ignored_failure.hpp"
 #include "appshell/win32/wide_text.hpp"
 #include "single_instance/handover_text.hpp"
 #include "single_instance/instance_mutex.hpp"
@@ -27,8 +29,10 @@ void hand_over_to(HWND running) {
   // keep every later launch waiting for ever; a hand-over that times out is a failed one,
   // and this launch ends all the same.
   DWORD_PTR answer = 0;
-  (void)SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&message), SMTO_ABORTIFHUNG,
-                            kHandOverTimeoutMs, &answer);
+  if (!SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&message), SMTO_ABORTIFHUNG,
+                           kHandOverTimeoutMs, &answer)) {
+    appshell::win32::report_ignored(appshell::win32::last_error("handing over to the running instance"));
+  }
 }
 
 }  // namespace

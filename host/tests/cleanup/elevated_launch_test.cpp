@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "appshell/win32/error_text.hpp"
+#include "support/debug_output.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace quenloft {
@@ -44,6 +48,20 @@ TEST(ElevatedLaunch, LeavesTheThreadsComApartmentAsItFoundIt) {
     ASSERT_EQ(before, S_OK);
     EXPECT_EQ(after, c.joined_before ? S_FALSE : S_OK);
   }
+}
+
+// The launch goes on after a failure, as the command promises; the failure and the system's
+// code for it still reach a debugger.
+TEST(ElevatedLaunch, AFailedLaunchIsToldToTheDebugOutputWithTheSystemsCode) {
+  const testing::ScratchFolder scratch;
+  const std::string missing = testing::utf8_of(scratch.path() / "missing.exe");
+  testing::DebugOutputListener listener;
+  launch_elevated_hidden("open", missing, "");
+  EXPECT_EQ(
+      listener.lines(),
+      std::vector<std::string>{
+          "ignored failure: " +
+          appshell::win32::system_error("ShellExecuteExW(open)", DWORD{ERROR_FILE_NOT_FOUND}).description + "\n"});
 }
 
 }  // namespace

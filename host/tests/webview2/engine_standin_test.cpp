@@ -11,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,24 @@ std::vector<Json> ops_named(const StandinController& controller, const std::stri
     if (is_op(op, name, view)) found.push_back(op);
   }
   return found;
+}
+
+// Every handler the engine added to the events of `view` was removed again before the view
+// was closed: the runtime holds each one, and the view's state with it, until then.
+void expect_handlers_removed_before_close(const StandinController& controller, int view) {
+  std::multiset<std::string> added;
+  std::multiset<std::string> removed;
+  bool closed = false;
+  for (const Json& op : controller.ops()) {
+    if (op.value("view", -1) != view) continue;
+    const std::string name = op.value("op", "");
+    if (name == "add_handler") added.insert(op.value("event", ""));
+    if (name == "remove_handler" && !closed) removed.insert(op.value("event", ""));
+    if (name == "close") closed = true;
+  }
+  EXPECT_TRUE(closed) << "view " << view;
+  EXPECT_FALSE(added.empty()) << "view " << view;
+  EXPECT_EQ(removed, added) << "view " << view;
 }
 
 // The child: the program's overlay on the system web view (the stand-in here), as the
@@ -182,6 +201,7 @@ TEST(Webview2Engine, RegistersTheTransportThenThePageScriptsEachDoneBeforeTheNav
   child.close(L"Shutdown");
   EXPECT_EQ(child.finish(), 0u) << child.output();
   EXPECT_EQ(ops_named(controller, "close", 1).size(), 1u) << "the controller is closed with its window";
+  expect_handlers_removed_before_close(controller, 1);
 }
 
 TEST(Webview2Engine, AnswersTheShellsOriginFromTheAssetTableAndKeepsTheOverlayOnItsPage) {
@@ -513,6 +533,7 @@ TEST(Webview2Engine, AFailedBrowserIsMadeAgainAndAFailedRendererReloads) {
   ASSERT_TRUE(again.has_value()) << "a new web view with the page again";
   EXPECT_EQ((*again)["uri"], kPage);
   EXPECT_EQ(ops_named(controller, "close", 1).size(), 1u) << "the dead one is closed";
+  expect_handlers_removed_before_close(controller, 1);
   EXPECT_EQ(ops_named(controller, "add_script", 2).size(), 5u) << "with all its scripts";
   EXPECT_EQ(ops_named(controller, "create_environment", 0).size(), 2u) << "in a new environment";
 

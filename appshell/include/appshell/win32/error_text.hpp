@@ -23,7 +23,13 @@ std::string system_error_text(std::uint32_t code);
 // ": <message>" when the system has none.
 std::string last_error_text(std::string_view what);
 
-// The same, as an Error of kind System.
+// A failed call of the system as an Error of kind System that keeps the call's code:
+// described as last_error_text would for a Win32 code, as hresult_text(what, ...) for an
+// HRESULT. The two types differ, so a bare number picks neither.
+Error system_error(std::string_view what, DWORD code);
+Error system_error(std::string_view what, HRESULT result);
+
+// system_error(what, GetLastError()).
 Error last_error(std::string_view what);
 
 // The system's message for a COM result, then " (HRESULT 0x<eight hex digits>)"; only the
