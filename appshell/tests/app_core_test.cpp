@@ -74,7 +74,9 @@ TEST(AppCore, ASecondValueOfOneTypeIsRefusedAndTheFirstStays) {
 TEST(AppCore, AFailingPluginSetUpFailsTheBuild) {
   Fixture f;
   bool later_ran = false;
-  ASSERT_TRUE(f.builder.plugin(Plugin{"broken", [](App&) { return Status(make_error("no luck")); }, {}, {}, {}}));
+  // A failed system call, as a plugin's set-up reports one: what the build says keeps its code.
+  const Error failure{"no luck", ErrorKind::System, SystemCode{SystemCodeKind::Win32, 5}};
+  ASSERT_TRUE(f.builder.plugin(Plugin{"broken", [&](App&) { return Status(failure); }, {}, {}, {}}));
   ASSERT_TRUE(f.builder.plugin(Plugin{"later",
                                       [&](App&) {
                                         later_ran = true;
@@ -86,6 +88,9 @@ TEST(AppCore, AFailingPluginSetUpFailsTheBuild) {
   auto app = std::move(f.builder).build(AppContext{});
   ASSERT_FALSE(app);
   EXPECT_THAT(app.error().description, ::testing::HasSubstr("no luck"));
+  EXPECT_EQ(app.error().kind, ErrorKind::System);
+  EXPECT_EQ(app.error().code.kind, SystemCodeKind::Win32);
+  EXPECT_EQ(app.error().code.value, 5u);
   EXPECT_FALSE(later_ran);
 }
 
@@ -106,13 +111,19 @@ TEST(AppCore, TheSetUpStepRunsExactlyOnceOnReady) {
 
 TEST(AppCore, AFailingSetUpStepIsReturnedFromRunWithTheShellsReport) {
   Fixture f;
-  f.builder.setup([](App&) { return Status(make_error("tray icon could not be made")); });
+  f.builder.setup([](App&) {
+    return Status(
+        Error{"tray icon could not be made", ErrorKind::System, SystemCode{SystemCodeKind::Hresult, 0x80004005}});
+  });
   auto app = std::move(f.builder).build(AppContext{});
   ASSERT_TRUE(app);
   Status s = app->run({});
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().description,
             "Failed to setup app: error encountered during setup hook: tray icon could not be made");
+  EXPECT_EQ(s.error().kind, ErrorKind::System);
+  EXPECT_EQ(s.error().code.kind, SystemCodeKind::Hresult);
+  EXPECT_EQ(s.error().code.value, 0x80004005u);
   EXPECT_FALSE(f.mock->exit_code());  // no exit event, no clean-up: the caller ends the process
 }
 

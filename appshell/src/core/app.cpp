@@ -121,8 +121,9 @@ Status AppInner::ready() {
   if (run_callback) run_callback(app, RunEvent{RunEvent::Kind::Ready, 0});
   if (setup_step) {
     if (Status s = setup_step(app); !s) {
-      return make_error(s.error().kind,
-                        "Failed to setup app: error encountered during setup hook: " + s.error().description);
+      Error error = std::move(s).error();  // its kind and system code go on
+      error.description = "Failed to setup app: error encountered during setup hook: " + error.description;
+      return error;
     }
   }
   return {};

@@ -49,7 +49,9 @@ Result<App> Builder::build(AppContext context) && {
     if (added.setup) {
       auto setup = std::move(added.setup);  // a plugin's set-up runs once
       if (Status s = setup(app); !s) {
-        return make_error(s.error().kind, "plugin " + added.name + " failed to set up: " + s.error().description);
+        Error error = std::move(s).error();  // its kind and system code go on
+        error.description = "plugin " + added.name + " failed to set up: " + error.description;
+        return error;
       }
     }
   }

@@ -5,9 +5,9 @@
 
 #include <utility>
 
+#include "appshell/win32/co_task_text.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/wide_text.hpp"
-#include "win32/co_task_text.hpp"
 #include "win32/com_handler.hpp"
 #include "win32/missing_runtime_dialog.hpp"
 

@@ -1,9 +1,9 @@
 #include "win32/webview2_loader.hpp"
 
+#include "appshell/win32/co_task_text.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/ignored_failure.hpp"
 #include "appshell/win32/wide_text.hpp"
-#include "win32/co_task_text.hpp"
 
 namespace appshell::win32 {
 namespace {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "appshell/win32/co_task_text.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/ignored_failure.hpp"
 #include "appshell/win32/wide_text.hpp"
-#include "win32/co_task_text.hpp"
 #include "win32/com_handler.hpp"
 #include "win32/engine_scripts.hpp"
 #include "win32/pending_webview.hpp"

@@ -8,6 +8,7 @@
 #include <array>
 #include <utility>
 
+#include "appshell/win32/co_task_text.hpp"
 #include "appshell/win32/handles.hpp"
 #include "cleanup/deletion_root.hpp"
 
@@ -15,11 +16,10 @@ namespace quenloft {
 namespace {
 
 std::optional<std::wstring> known_folder(REFKNOWNFOLDERID id) {
-  PWSTR path = nullptr;
-  const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path);
-  std::optional<std::wstring> folder;
-  if (SUCCEEDED(result) && path != nullptr && *path != L'\0') folder = std::wstring(path);
-  CoTaskMemFree(path);  // also owed on failure
+  appshell::win32::CoTaskText path;  // freed also on failure, as the call asks
+  if (FAILED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, path.put()))) return std::nullopt;
+  std::wstring folder = path.wide();
+  if (folder.empty()) return std::nullopt;
   return folder;
 }
 

@@ -200,7 +200,9 @@ TEST(Webview2Engine, RegistersTheTransportThenThePageScriptsEachDoneBeforeTheNav
 
   child.close(L"Shutdown");
   EXPECT_EQ(child.finish(), 0u) << child.output();
-  EXPECT_EQ(ops_named(controller, "close", 1).size(), 1u) << "the controller is closed with its window";
+  // The child's last messages may still be on their way when it has ended.
+  ASSERT_TRUE(wait_for(controller, "close", 1).has_value()) << "the controller is closed with its window";
+  EXPECT_EQ(ops_named(controller, "close", 1).size(), 1u);
   expect_handlers_removed_before_close(controller, 1);
 }
 
