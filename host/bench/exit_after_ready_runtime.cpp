@@ -1,11 +1,11 @@
 #include "exit_after_ready_runtime.hpp"
 
-#include "time_since_process_start.hpp"
+#include "step_times.hpp"
 
 namespace quenloft::bench {
 
-// Forwards everything to the shell's events; after a successful ready step it reports the
-// time since the process started and ends the process.
+// Forwards everything to the shell's events; after a successful ready step it marks the end
+// of start-up, writes the step times out and ends the process.
 class ExitAfterReadyRuntime::Events final : public appshell::RuntimeEvents {
  public:
   Events(appshell::RuntimeEvents& inner, ExitAfterReadyRuntime& runtime) : inner_(inner), runtime_(runtime) {}
@@ -13,7 +13,8 @@ class ExitAfterReadyRuntime::Events final : public appshell::RuntimeEvents {
   appshell::Status on_ready() override {
     appshell::Status status = inner_.on_ready();
     if (!status) return status;
-    report_time_since_process_start("set-up step done");
+    step_times().mark("set-up step done");
+    step_times().write();
     for (const std::string& id : runtime_.trays_) runtime_.real_->remove_tray(id);
     runtime_.real_->end_process(0);
     return status;

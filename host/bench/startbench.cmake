@@ -3,6 +3,8 @@
 add_executable(quenloft_startbench WIN32
   "${CMAKE_CURRENT_LIST_DIR}/startbench_main.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/exit_after_ready_runtime.cpp"
+  # Its own definition of the shell's start-up mark, which records the steps.
+  "${CMAKE_CURRENT_LIST_DIR}/startup_step_recorded.cpp"
   # The program's resources too: its manifest takes part in start-up.
   "${CMAKE_CURRENT_SOURCE_DIR}/resources/quenloft.rc")
 target_link_libraries(quenloft_startbench PRIVATE quenloft_host appshell_win32 quenloft_warnings)

@@ -5,6 +5,7 @@
 
 #include "appshell/page_scripts.hpp"
 #include "appshell/semver.hpp"
+#include "appshell/startup_steps.hpp"
 #include "config/content_security_policy.hpp"
 #include "config/default_window_icon.hpp"
 #include "config/permission_set.hpp"
@@ -56,6 +57,7 @@ std::optional<appshell::AppContext> build_app_context_with_version(appshell::Ass
     std::fprintf(stderr, "failed to build the page's permission set: %s\n", access_list.error().description.c_str());
     return std::nullopt;
   }
+  appshell::startup_step_done("permission set built");
 
   appshell::AppContext context;
   context.settings = std::move(settings);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "appshell/fatal.hpp"
+#include "appshell/startup_steps.hpp"
 #include "appshell/win32.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/wide_text.hpp"
@@ -107,6 +108,7 @@ void Win32Runtime::post(std::function<void()> task) {
 Status Win32Runtime::run(RuntimeEvents& events) {
   events_ = &events;
   if (Status s = ensure_message_window(); !s) return s;
+  startup_step_done("hidden window made");
   trays_->set_events(&events);
   main_thread_ = GetCurrentThreadId();
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "appshell/startup_steps.hpp"
 #include "appshell/win32.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/ignored_failure.hpp"
@@ -52,6 +53,7 @@ Result<std::unique_ptr<NativeWindow>> NativeWebviewWindow::create(const WindowSp
                                       at.x, at.y, at.width, at.height, nullptr, nullptr, GetModuleHandleW(nullptr),
                                       window.get()));
   if (!window->hwnd_) return last_error("CreateWindowExW for window " + spec.label);
+  startup_step_done("web-view window made");
   HWND hwnd = window->hwnd_.get();
   if (spec.transparent) {
     if (Status s = engine.make_transparent(hwnd); !s) {
@@ -59,6 +61,7 @@ Result<std::unique_ptr<NativeWindow>> NativeWebviewWindow::create(const WindowSp
       error.description = "window " + spec.label + " cannot be transparent: " + error.description;
       return error;
     }
+    startup_step_done("window made transparent");
   }
 
   WebviewSetup setup{spec.url,
@@ -67,6 +70,7 @@ Result<std::unique_ptr<NativeWindow>> NativeWebviewWindow::create(const WindowSp
                      spec.app_name,
                      spec.app_identifier};
   auto webview = engine.create(hwnd, std::move(setup), *window);
+  startup_step_done(webview ? "web view creation started" : "web view refused");
   if (!webview) return std::move(webview).error();
   window->webview_ = std::move(webview.value());
   RECT client{};

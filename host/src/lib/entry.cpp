@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "appshell/startup_steps.hpp"
 #include "appshell/win32.hpp"
 #include "appshell/win32/error_text.hpp"
 #include "appshell/win32/ignored_failure.hpp"
@@ -28,13 +29,17 @@ void narrow_dll_search() {
   }
 }
 
-int c_main(int, char**) {
+int c_main(int, char**) { return run_entry(quenloft::main); }
+
+int run_entry(std::optional<FatalStartup> (*body)()) {
   // Before anything can load a DLL by name.
   narrow_dll_search();
+  appshell::startup_step_done("DLL search narrowed");
   // Then: awareness holds only for windows made after it, and the instance window
   // is made during the build, long before the shell's loop. Wine may refuse some levels;
   // the program runs either way.
   (void)appshell::win32::make_process_dpi_aware();
+  appshell::startup_step_done("DPI awareness set");
   // The last line of defence, for an exception thrown where none may be (a noexcept
   // function, a destructor during unwinding): the same report and code as any other.
   std::set_terminate([] {
@@ -42,7 +47,7 @@ int c_main(int, char**) {
     appshell::end_with_fatal_report("the program was ended by std::terminate");
   });
   try {
-    if (auto failure = quenloft::main()) return report_fatal(*failure);
+    if (auto failure = body()) return report_fatal(*failure);
   } catch (...) {
     // Start-up (the build, the plugins' set-ups) runs here, on the main thread, before the
     // loop: what escapes it ends as a fatal failure.

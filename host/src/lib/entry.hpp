@@ -13,6 +13,10 @@ inline constexpr int kFatalExitCode = appshell::kFatalExitCode;
 
 int c_main(int argc, char** argv);
 
+// c_main's steps around `body` (quenloft::main for the program): the start-up benchmark's
+// build gives a body of its own, so that it measures the same entry.
+int run_entry(std::optional<FatalStartup> (*body)());
+
 // c_main's first step: from then on a DLL loaded by name comes from System32 only.
 void narrow_dll_search();
 

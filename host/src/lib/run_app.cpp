@@ -1,6 +1,7 @@
 #include "lib/run_app.hpp"
 
 #include "appshell/plugins.hpp"
+#include "appshell/startup_steps.hpp"
 #include "appshell/win32.hpp"
 #include "config/app_context.hpp"
 #include "config/asset_table.hpp"
@@ -44,16 +45,23 @@ std::optional<FatalStartup> run_app(const Startup& startup) {
     return dispatch_command_with(std::move(call), *bodies);
   });
   builder.setup(setup_app);
+  appshell::startup_step_done("plugins added");
 
   std::optional<appshell::AppContext> context;
   appshell::AssetTable assets = startup.asset_table();
-  if (appshell::Status s = startup.run_description_thread([&] { context = startup.build_description(assets); }); !s) {
+  if (appshell::Status s = startup.run_description_thread([&] {
+        appshell::startup_step_done("description thread started");
+        context = startup.build_description(assets);
+      });
+      !s) {
     return FatalStartup{"unable to create thread with 8MiB stack: " + s.error().description};
   }
   if (!context) return FatalStartup{"failed to create the generated application description"};
+  appshell::startup_step_done("description built");
 
   auto app = std::move(builder).build(std::move(*context));
   if (!app) return FatalStartup{"error while running the application: " + app.error().description};
+  appshell::startup_step_done("application built");
 
   if (startup.keep_app) *startup.keep_app = app.value();
   // The work thread goes with the loop: nothing more is queued, and a clean-up in progress

@@ -1,5 +1,6 @@
 #include "lib/setup_app.hpp"
 
+#include "appshell/startup_steps.hpp"
 #include "lib/tray_handlers.hpp"
 #include "overlay/countdown.hpp"
 #include "overlay/overlay_window.hpp"
@@ -26,8 +27,10 @@ appshell::Status setup_app(appshell::App& app) {
                   .on_tray_icon_event(handle_tray_icon_event)
                   .build(app);
   if (!tray) return tray.error();
+  appshell::startup_step_done("tray icon added");
 
   start_countdown(app, CountdownAction::Shutdown);
+  appshell::startup_step_done("countdown started");
   return {};
 }
 
