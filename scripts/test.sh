@@ -7,6 +7,11 @@ cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 scripts/check-format.sh
 scripts/build.sh
+# The Windows tree once more, by clang over the same MinGW-w64 headers and libraries, so that
+# code only GCC accepts fails here; its tests are not run (the GCC build's are). The linker's
+# notes that GCC pads libstdc++'s type names where clang does not are dropped.
+cmake --preset windows-clang >/dev/null
+cmake --build --preset windows-clang 2>&1 | grep -v "duplicate section .* has different size"
 
 wine_root="$PWD/build/windows/wine"
 stop_wine() { cmake/wine-run.sh "$wine_root" --stop; cmake/wine-run.sh "$PWD/build/e2e/wine" --stop; }
