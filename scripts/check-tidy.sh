@@ -4,7 +4,7 @@
 # `cmake --build --preset windows-clang`): the native tree's, the fuzz targets' (the same
 # portable code under clang with libFuzzer) and the clang Windows tree's, which parses the
 # Win32 code with the MinGW-w64 headers. A file is checked once, in the first database that
-# has it; generated files under build/ and third-party code are not checked.
+# has it; generated files under build/, third-party code and resource scripts are not checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -28,7 +28,7 @@ for db in sys.argv[2:]:
     files = []
     for entry in json.load(open(f"{db}/compile_commands.json")):
         name = entry["file"]
-        if own.search(name) and name not in seen:
+        if own.search(name) and name.endswith((".c", ".cc", ".cpp")) and name not in seen:
             seen.add(name)
             files.append("^" + re.escape(name) + "$")
     print("\t".join(files))
