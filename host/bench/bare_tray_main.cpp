@@ -27,6 +27,9 @@ using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowCloser>;
 struct ClassRegistration {
   HINSTANCE instance;
   bool registered;
+  ClassRegistration(HINSTANCE owner, bool done) : instance(owner), registered(done) {}
+  ClassRegistration(const ClassRegistration&) = delete;
+  ClassRegistration& operator=(const ClassRegistration&) = delete;
   ~ClassRegistration() {
     if (registered) UnregisterClassW(kClassName, instance);
   }

@@ -9,7 +9,11 @@
 namespace quenloft::bench {
 
 inline void report_time_since_process_start(const char* what) {
-  FILETIME created{}, exited{}, kernel{}, user{}, now{};
+  FILETIME created{};
+  FILETIME exited{};
+  FILETIME kernel{};
+  FILETIME user{};
+  FILETIME now{};
   if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return;
   GetSystemTimePreciseAsFileTime(&now);
   auto ticks = [](FILETIME t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };

@@ -21,8 +21,8 @@ int count(const std::vector<std::string>& scripts, const std::string& script) {
 }
 
 std::string event_delivery(std::uint32_t handler, const std::string& event, const std::string& payload) {
-  return "window.__APPSHELL_IPC__.runCallback(" + std::to_string(handler) + ", {\"event\":\"" + event +
-         "\",\"id\":1,\"payload\":" + payload + "})";
+  return "window.__APPSHELL_IPC__.runCallback(" + std::to_string(handler) + R"(, {"event":")" + event +
+         R"(","id":1,"payload":)" + payload + "})";
 }
 
 TEST(Program, StartingItShowsTheShutdownCountdownAndTheTrayIcon) {
@@ -178,7 +178,7 @@ TEST(Program, WithoutAMonitorThereIsNoWindowAndStartsOnlyReArmAndEmit) {
   ASSERT_NE(p.mock->tray("main"), nullptr);
   EXPECT_THAT(p.mock->emitted(), ElementsAre(Emitted{"start-countdown", R"("shutdown")"})) << "the start-up's start";
 
-  ActionGuard* guard = p.app->state<ActionGuard>();
+  auto* guard = p.app->state<ActionGuard>();
   ASSERT_NE(guard, nullptr);
   struct Start {
     const char* what;

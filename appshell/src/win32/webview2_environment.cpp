@@ -50,7 +50,7 @@ Status Webview2Environment::start(const std::string& app_name, const std::string
       return fail(std::move(loaded).error().description,
                   absent ? MissingPiece::loader_missing : MissingPiece::loader_broken);
     }
-    loader_.emplace(std::move(loaded.value()));
+    loader_.emplace(loaded.value());
   }
   if (auto version = loader_->browser_version(); !version) return fail(version.error().description);
   auto folder = user_data_folder(app_identifier);
@@ -109,7 +109,7 @@ void Webview2Environment::tell_user(const std::string& app_name, MissingPiece mi
   if (dialog_) dialog_(missing_runtime_notice(app_name, missing, error));
 }
 
-void Webview2Environment::finish(Result<ComPtr<ICoreWebView2Environment>> outcome) {
+void Webview2Environment::finish(const Result<ComPtr<ICoreWebView2Environment>>& outcome) {
   auto waiting = std::exchange(waiting_, {});
   for (Ready& ready : waiting) ready(outcome);
 }

@@ -33,6 +33,6 @@ void cancel_countdown(const appshell::App& app, std::atomic<bool>& spent) {
   (void)app.emit(kCancelCountdownEvent, nullptr);
 }
 
-void cancel_shutdown(appshell::App app, ActionGuard& guard) { cancel_countdown(app, guard.spent); }
+void cancel_shutdown(const appshell::App& app, ActionGuard& guard) { cancel_countdown(app, guard.spent); }
 
 }  // namespace quenloft
