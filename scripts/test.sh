@@ -12,6 +12,8 @@ scripts/build.sh
 # notes that GCC pads libstdc++'s type names where clang does not are dropped.
 cmake --preset windows-clang >/dev/null
 cmake --build --preset windows-clang 2>&1 | grep -v "duplicate section .* has different size"
+# clang-tidy over the three trees' compile databases; a finding fails the run.
+scripts/check-tidy.sh
 
 wine_root="$PWD/build/windows/wine"
 stop_wine() { cmake/wine-run.sh "$wine_root" --stop; cmake/wine-run.sh "$PWD/build/e2e/wine" --stop; }
