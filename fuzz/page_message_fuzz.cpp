@@ -52,7 +52,7 @@ struct Route {
     auto runtime = std::make_unique<MockRuntime>();
     mock = runtime.get();
     Builder builder(std::move(runtime));
-    builder.invoke_handler([this](Invoke invoke) {
+    builder.invoke_handler([this](const Invoke& invoke) {
       if (invoke.command != "confirm_shutdown" && invoke.command != "cancel_shutdown") return false;
       ++handled;
       invoke.resolver.resolve(invoke.payload);
@@ -81,9 +81,11 @@ struct Route {
 
   std::size_t scripts(const char* label) const { return mock->window(label)->evaluated.size(); }
 
-  void send(const char* from, const char* to, std::string_view text) {
+  void send(const char* from, const char* to, std::string_view text) const {
     const auto call = detail::parse_page_call(text);
-    const std::size_t mine = scripts(from), theirs = scripts(to), calls = handled;
+    const std::size_t mine = scripts(from);
+    const std::size_t theirs = scripts(to);
+    const std::size_t calls = handled;
     mock->page_message(from, MockRuntime::kOrigin + "/page.html", text);
     require(scripts(to) == theirs, "a call from one page changed the other");
     require(handled <= calls + 1, "one call reached the handler more than once");

@@ -87,7 +87,7 @@ bool oracle_matches(const std::vector<Element>& p, const std::u32string& s) {
       } else {
         m = j < s.size() && fits(p[i], s[j]) && done[(i + 1) * width + j + 1];
       }
-      done[i * width + j] = m;
+      done[i * width + j] = static_cast<char>(m);
     }
   }
   return done[0];

@@ -10,7 +10,7 @@ packages=(
   wine wine64
   xvfb xauth
   googletest libgtest-dev libgmock-dev nlohmann-json3-dev libbrotli-dev libbenchmark-dev libpng-dev zlib1g-dev
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tidy
   chromium
   trayer xdotool wmctrl imagemagick
   hyperfine unzip

@@ -8,6 +8,13 @@ cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 scripts/check-format.sh
 scripts/build.sh
+# The Windows tree once more, by clang over the same MinGW-w64 headers and libraries, so that
+# code only GCC accepts fails here; its tests are not run (the GCC build's are). The linker's
+# notes that GCC pads libstdc++'s type names where clang does not are dropped.
+cmake --preset windows-clang >/dev/null
+cmake --build --preset windows-clang 2>&1 | grep -v "duplicate section .* has different size"
+# clang-tidy over the three trees' compile databases; a finding fails the run.
+scripts/check-tidy.sh
 scripts/check-release.sh
 
 wine_root="$PWD/build/windows/wine"

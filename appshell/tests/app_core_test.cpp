@@ -32,7 +32,7 @@ TEST(AppCore, PluginsSetUpOnceInRegistrationOrderDuringTheBuild) {
   for (const char* name : {"first", "second", "third"}) {
     ASSERT_TRUE(f.builder.plugin(Plugin{name,
                                         [&log, name](App&) {
-                                          log.push_back(name);
+                                          log.emplace_back(name);
                                           return Status{};
                                         },
                                         {},
@@ -40,7 +40,7 @@ TEST(AppCore, PluginsSetUpOnceInRegistrationOrderDuringTheBuild) {
                                         {}}));
   }
   f.builder.setup([&](App&) {
-    log.push_back("setup step");
+    log.emplace_back("setup step");
     return Status{};
   });
   auto app = std::move(f.builder).build(AppContext{});
@@ -173,7 +173,8 @@ TEST(AppCore, TheLastWindowClosedThroughTheSystemEndsTheAppWithZero) {
 TEST(AppCore, APluginSetUpManagesStateThatLaterPluginsAndTheAppSee) {
   Fixture f;
   ASSERT_TRUE(f.builder.manage<Counter>(Counter{1}));
-  std::optional<Status> second_counter, own_again;
+  std::optional<Status> second_counter;
+  std::optional<Status> own_again;
   int seen_by_later = 0;
   ASSERT_TRUE(f.builder.plugin(Plugin{"keeper",
                                       [&](App& app) {
@@ -207,7 +208,8 @@ TEST(AppCore, APluginSetUpManagesStateThatLaterPluginsAndTheAppSee) {
 
 TEST(AppCore, ASetUpThatEndsTheProcessStopsTheBuildThere) {
   Fixture f;
-  bool later_ran = false, step_ran = false;
+  bool later_ran = false;
+  bool step_ran = false;
   std::optional<App> kept;  // the build lets go of the application as it unwinds, and with it the mock
   ASSERT_TRUE(f.builder.plugin(Plugin{"ender",
                                       [&](App& app) -> Status {

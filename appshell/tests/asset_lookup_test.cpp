@@ -73,7 +73,7 @@ TEST(AssetLookup, FindsEachKeyInPlace) {
 TEST(AssetLookup, AbsentKeys) {
   Fixture f;
   const AssetEntry& html = *f.table.entries.find("/overlay.html");
-  const std::size_t html_slot = static_cast<std::size_t>(&html - f.layout.slots.data());
+  const auto html_slot = static_cast<std::size_t>(&html - f.layout.slots.data());
   // A key that is not in the table but hashes to the page's slot.
   std::string collider;
   for (int i = 0; collider.empty(); ++i) {

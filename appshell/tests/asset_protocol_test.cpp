@@ -10,7 +10,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Operations over a plain map, recording every key asked for: the resolution is tested on
 // its own, apart from the hashing and decoding beneath it.
+// The operations are plain function pointers, so what they read and record lives here.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): as said
 std::map<std::string, Bytes, std::less<>> g_files;
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): as said
 std::vector<std::string> g_asked;
 
 std::optional<Bytes> fake_get_asset(const appshell::AssetTable&, std::string_view key) {
@@ -79,7 +82,7 @@ TEST_F(AssetProtocol, ResolvesRequestsToFilesOfTheTable) {
       {"/docs/../overlay.html", nullptr},  // ".." is a name like any other here
       {"/../overlay.html", nullptr},
       {"/%2e%2e/%2e%2e/etc/passwd", nullptr},
-      {"/..\\..\\windows\\win.ini", nullptr},
+      {R"(/..\..\windows\win.ini)", nullptr},
       {"/Overlay.html", nullptr},  // letter case counts
       {"/OVERLAY.HTML", nullptr},
       {"/missing.css", nullptr},

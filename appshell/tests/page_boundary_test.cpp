@@ -58,7 +58,7 @@ struct Boundary {
     auto runtime = std::make_unique<MockRuntime>();
     mock = runtime.get();
     Builder builder(std::move(runtime));
-    builder.invoke_handler([this](Invoke invoke) {
+    builder.invoke_handler([this](const Invoke& invoke) {
       const std::string& cmd = invoke.command;
       if (cmd != "confirm_shutdown" && cmd != "cancel_shutdown" && cmd != "later") return false;
       calls.push_back({invoke.webview.label(), cmd, invoke.payload});
@@ -105,7 +105,7 @@ struct Boundary {
   }
 
   // Sends `text` from `label` and expects nothing at all to follow.
-  void expect_dropped(std::string_view label, std::string_view url, const std::string& text) {
+  void expect_dropped(std::string_view label, std::string_view url, const std::string& text) const {
     const Seen before = seen();
     mock->page_message(label, url, text);
     EXPECT_THAT(new_scripts(before), IsEmpty());
@@ -202,7 +202,7 @@ TEST(PageBoundary, AMessageOverTheSizeLimitIsDroppedAndOneOfSeveralMegabytesIsSe
   over.resize(detail::kMaxPageMessageBytes + 1, ' ');
   b.expect_dropped("main", kLocalPage, over);
 
-  const std::string blob(6u * 1024 * 1024, 'q');
+  const std::string blob(std::size_t{6} * 1024 * 1024, 'q');
   const auto before = b.seen();
   b.mock->page_message("main", kLocalPage, message("confirm_shutdown", R"({"blob":")" + blob + R"("})"));
   ASSERT_EQ(b.calls.size(), 1u);

@@ -45,7 +45,8 @@ const std::map<std::string, ExpectedCall> kValid = {
 };
 
 TEST(PageMessages, EveryFixtureReadsAsItsNameSays) {
-  std::size_t valid_seen = 0, invalid_seen = 0;
+  std::size_t valid_seen = 0;
+  std::size_t invalid_seen = 0;
   for (const auto& entry : fs::directory_iterator(APPSHELL_IPC_FIXTURES)) {
     const std::string name = entry.path().filename().string();
     if (entry.path().extension() != ".json") continue;
@@ -128,7 +129,7 @@ TEST(PageMessages, TheSizeLimitCountsTheWholeText) {
 }
 
 TEST(PageMessages, APayloadOfSeveralMegabytesArrivesWhole) {
-  const std::string blob(6u * 1024 * 1024, 'x');
+  const std::string blob(std::size_t{6} * 1024 * 1024, 'x');
   const auto call = parse_page_call(call_with_payload(R"({"blob":")" + blob + R"("})"));
   ASSERT_TRUE(call);
   EXPECT_EQ(call->payload.at("blob").get_ref<const std::string&>(), blob);

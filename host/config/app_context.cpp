@@ -24,7 +24,7 @@ constexpr std::string_view kPackageName = "tolvane-pc";
 }  // namespace
 
 std::optional<appshell::AppContext> build_app_context(appshell::AssetTable assets) {
-  return build_app_context_with_version(std::move(assets), kVersionText);
+  return build_app_context_with_version(assets, kVersionText);
 }
 
 std::optional<appshell::AppContext> build_app_context_with_version(appshell::AssetTable assets,
@@ -40,7 +40,7 @@ std::optional<appshell::AppContext> build_app_context_with_version(appshell::Ass
   settings.content_security_policy = std::string(kContentSecurityPolicy);
 
   auto boxed = std::make_unique<appshell::EmbeddedAssets>(
-      appshell::EmbeddedAssets{std::move(assets), appshell::default_asset_operations()});
+      appshell::EmbeddedAssets{assets, appshell::default_asset_operations()});
 
   // The version's pre-release and build parts are views into the parsed text, so the text
   // parsed is one that outlives the description (static data), not a temporary copy.

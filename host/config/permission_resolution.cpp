@@ -38,7 +38,7 @@ class Resolver {
     }
     if (group) {
       for (const std::string& member : group->members) {
-        const appshell::Status s =
+        appshell::Status s =
             member.find(':') == std::string::npos ? grant(manifest_key, member, depth + 1) : grant(member, depth + 1);
         if (!s) return s;
       }

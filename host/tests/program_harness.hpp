@@ -120,7 +120,7 @@ class Program {
     };
     startup.run_description_thread = run_on_description_thread;
     startup.build_description = [this](appshell::AssetTable assets) {
-      auto context = build_app_context(std::move(assets));
+      auto context = build_app_context(assets);
       if (context) context->settings.identifier = identifier_;
       return context;
     };
@@ -176,13 +176,14 @@ class Program {
 
   // The main thread's turn: this thread's messages (the instance window's among them) and
   // the work posted to the loop, from the work thread too.
-  void pump() {
+  void pump() const {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     mock->run_posted();
   }
   // Pumps until `done` or the timeout; returns `done()`.
-  bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  bool pump_until(const std::function<bool()>& done,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (pump(); !done(); pump()) {
       if (std::chrono::steady_clock::now() > end) return false;

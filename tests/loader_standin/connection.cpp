@@ -68,6 +68,9 @@ std::map<int, std::weak_ptr<Connection>>& registry() {
 struct Connection::Socket {
   SOCKET handle = INVALID_SOCKET;
   std::mutex write_mutex;
+  Socket() = default;
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
   ~Socket() {
     if (handle != INVALID_SOCKET) closesocket(handle);
   }
@@ -137,7 +140,7 @@ void Connection::start_reader() {
       const int got = recv(socket->handle, buffer, sizeof buffer, 0);
       if (got <= 0) break;
       pending.append(buffer, static_cast<std::size_t>(got));
-      for (std::size_t newline; (newline = pending.find('\n')) != std::string::npos;) {
+      for (std::size_t newline = 0; (newline = pending.find('\n')) != std::string::npos;) {
         std::string line = pending.substr(0, newline);
         pending.erase(0, newline + 1);
         auto connection = self.lock();
@@ -155,7 +158,7 @@ void Connection::start_reader() {
   }).detach();
 }
 
-void Connection::send(json op) {
+void Connection::send(const json& op) {
   if (!alive_) return;
   // A failed write ends the connection later, never inside the engine's own call.
   if (!socket_->write(op.dump(-1, ' ', false, json::error_handler_t::replace) + "\n")) later([this] { end(); });
@@ -169,7 +172,7 @@ void Connection::request(json op, ReplyHandler on_reply) {
   const std::int64_t id = ++last_id_;
   op["id"] = id;
   pending_[id] = std::move(on_reply);
-  send(std::move(op));
+  send(op);
 }
 
 void Connection::later(std::function<void()> work) {
@@ -209,7 +212,7 @@ void Connection::end() {
   // Copies: a view's handler may close it (or another) while this runs.
   auto views = views_;
   for (const auto& [number, sink] : views) {
-    if (views_.count(number)) sink->connection_ended();
+    if (views_.contains(number)) sink->connection_ended();
   }
   auto pending = std::move(pending_);
   pending_.clear();

@@ -55,7 +55,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool alive() const { return alive_; }
 
   // Nothing is sent once the connection has ended.
-  void send(nlohmann::json op);
+  void send(const nlohmann::json& op);
   // Sends `op` with a fresh id; `on_reply` runs later on the UI thread with the reply, or
   // with {"hr": kConnectionGone} if the connection ends (or has ended) first.
   void request(nlohmann::json op, ReplyHandler on_reply);

@@ -58,7 +58,7 @@ StandinController::~StandinController() {
 
 void StandinController::serve() {
   // One connection: the DLL makes one per port.
-  SOCKET accepted = INVALID_SOCKET;
+  auto accepted = INVALID_SOCKET;
   while (accepted == INVALID_SOCKET) {
     if (disconnected()) return;
     if (readable(listener_, 20)) accepted = accept(listener_, nullptr, nullptr);
@@ -74,7 +74,7 @@ void StandinController::serve() {
     const int got = recv(accepted, buffer, sizeof buffer, 0);
     if (got <= 0) break;
     pending.append(buffer, static_cast<std::size_t>(got));
-    for (std::size_t newline; (newline = pending.find('\n')) != std::string::npos;) {
+    for (std::size_t newline = 0; (newline = pending.find('\n')) != std::string::npos;) {
       receive(pending.substr(0, newline));
       pending.erase(0, newline + 1);
     }
@@ -121,7 +121,7 @@ void StandinController::receive(const std::string& line) {
                                               "resource_response",
                                               "navigation_decision",
                                               "new_window_decision"};
-  if (!known.count(op.value("op", ""))) std::fprintf(stderr, "stand-in controller: unknown op: %s\n", line.c_str());
+  if (!known.contains(op.value("op", ""))) std::fprintf(stderr, "stand-in controller: unknown op: %s\n", line.c_str());
   std::optional<Json> answer;
   {
     std::lock_guard lock(mutex_);
@@ -142,7 +142,7 @@ void StandinController::receive(const std::string& line) {
 void StandinController::write(const Json& message) {
   const std::string line = message.dump() + "\n";
   std::lock_guard lock(write_mutex_);
-  SOCKET socket;
+  SOCKET socket = 0;
   {
     std::lock_guard state(mutex_);
     socket = connection_;
@@ -213,7 +213,7 @@ std::optional<StandinController::Json> StandinController::wait_for_op(const std:
   return wait_for([&](const Json& o) { return o.value("op", "") == op; }, timeout);
 }
 
-void StandinController::send_event(Json event) { write(event); }
+void StandinController::send_event(const Json& event) { write(event); }
 
 void StandinController::web_message(int view, const std::string& source, const std::string& message) {
   send_event({{"event", "web_message"}, {"view", view}, {"source", source}, {"message", message}});
@@ -224,13 +224,13 @@ void StandinController::web_message_json(int view, const std::string& source, co
 }
 
 std::optional<StandinController::Json> StandinController::raise_and_wait(Json event, const char* answer_op) {
-  std::int64_t request;
+  std::int64_t request = 0;
   {
     std::lock_guard lock(mutex_);
     request = ++requests_;
   }
   event["request"] = request;
-  send_event(std::move(event));
+  send_event(event);
   return wait_for(
       [&](const Json& op) { return op.value("op", "") == answer_op && op.value("request", Json()) == request; });
 }

@@ -58,7 +58,7 @@ class StandinController {
 
   // Events, raised by the DLL on its UI thread; those that the DLL answers return its
   // answer (a resource_response, navigation_decision or new_window_decision op).
-  void send_event(Json event);
+  void send_event(const Json& event);
   void web_message(int view, const std::string& source, const std::string& message);
   void web_message_json(int view, const std::string& source, const Json& message);
   std::optional<Json> resource_request(int view, const std::string& uri, const std::string& method = "GET");

@@ -8,6 +8,7 @@
 #include <eventtoken.h>
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -48,10 +49,7 @@ class HandlerList {
 
  private:
   bool contains(std::int64_t value) const {
-    for (const auto& entry : entries_) {
-      if (entry.first == value) return true;
-    }
-    return false;
+    return std::ranges::any_of(entries_, [value](const auto& entry) { return entry.first == value; });
   }
 
   std::vector<std::pair<std::int64_t, Microsoft::WRL::ComPtr<Handler>>> entries_;

@@ -72,6 +72,8 @@ class Handler<Interface, void(Args...)> final : public ComObject<Interface> {
  public:
   Handler(const IID& iid, std::function<void(Args...)> body, std::shared_ptr<bool> released)
       : iid_(iid), body_(std::move(body)), released_(std::move(released)) {}
+  Handler(const Handler&) = delete;
+  Handler& operator=(const Handler&) = delete;
   ~Handler() override {
     if (released_) *released_ = true;
   }
@@ -185,7 +187,7 @@ class StandinLoader : public ::testing::Test {
     ASSERT_TRUE(controller_.listening());
   }
 
-  ComPtr<ICoreWebView2Environment> environment() { return create_environment(); }
+  static ComPtr<ICoreWebView2Environment> environment() { return create_environment(); }
   ComPtr<ICoreWebView2Controller> view_controller(ICoreWebView2Environment* environment) {
     return create_view(environment, window_.get());
   }
@@ -204,7 +206,7 @@ TEST(StandinLoaderWithoutController, NoPortMeansNoRuntime) {
   ASSERT_TRUE(loader.create && loader.version && loader.compare) << "WebView2Loader.dll or its exports not found";
   SetEnvironmentVariableW(L"QUENLOFT_STANDIN_PORT", nullptr);
 
-  LPWSTR version = reinterpret_cast<LPWSTR>(1);
+  auto* version = reinterpret_cast<LPWSTR>(1);
   EXPECT_EQ(loader.version(nullptr, &version), kNoRuntime);
   EXPECT_EQ(version, nullptr);
 
@@ -327,7 +329,7 @@ TEST_F(StandinLoader, CompletionsComeLaterOnTheUiThread) {
 }
 
 TEST_F(StandinLoader, ScriptsNavigationAndSettingsBecomeOps) {
-  const auto environment = this->environment();
+  const auto environment = StandinLoader::environment();
   ASSERT_TRUE(environment);
   const auto controller = view_controller(environment.Get());
   ASSERT_TRUE(controller);
@@ -417,14 +419,14 @@ TEST_F(StandinLoader, ScriptsNavigationAndSettingsBecomeOps) {
 }
 
 TEST_F(StandinLoader, ResourceRequestsAreAnsweredWithTheEnginesResponse) {
-  const auto environment = this->environment();
+  const auto environment = StandinLoader::environment();
   ASSERT_TRUE(environment);
   const auto controller = view_controller(environment.Get());
   ASSERT_TRUE(controller);
   const auto view = web_view(controller.Get());
 
   // Bytes that text handling would spoil: a NUL, a high byte, CR LF.
-  const std::string body("<p>\0\xff\r\n</p>", 12);
+  const std::string body("<p>\0\xff\r\n</p>", 11);
   EventRegistrationToken token{};
   ASSERT_EQ(view->add_WebResourceRequested(
                 handler<ICoreWebView2WebResourceRequestedEventHandler,
@@ -480,7 +482,7 @@ TEST_F(StandinLoader, ResourceRequestsAreAnsweredWithTheEnginesResponse) {
 }
 
 TEST_F(StandinLoader, WebMessagesAndDecisionsReachTheHandlers) {
-  const auto environment = this->environment();
+  const auto environment = StandinLoader::environment();
   ASSERT_TRUE(environment);
   const auto controller = view_controller(environment.Get());
   ASSERT_TRUE(controller);
@@ -572,7 +574,7 @@ TEST_F(StandinLoader, WebMessagesAndDecisionsReachTheHandlers) {
 }
 
 TEST_F(StandinLoader, NothingIsRaisedForARemovedHandlerOrAClosedView) {
-  const auto environment = this->environment();
+  const auto environment = StandinLoader::environment();
   ASSERT_TRUE(environment);
   const auto controller = view_controller(environment.Get());
   ASSERT_TRUE(controller);
@@ -582,7 +584,8 @@ TEST_F(StandinLoader, NothingIsRaisedForARemovedHandlerOrAClosedView) {
   auto removed_released = std::make_shared<bool>(false);
   auto kept_released = std::make_shared<bool>(false);
   const auto count = [&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*) { ++messages; };
-  EventRegistrationToken removed{}, kept{};
+  EventRegistrationToken removed{};
+  EventRegistrationToken kept{};
   ASSERT_EQ(view->add_WebMessageReceived(handler<ICoreWebView2WebMessageReceivedEventHandler,
                                                  void(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*)>(
                                              IID_ICoreWebView2WebMessageReceivedEventHandler, count, removed_released)
@@ -613,7 +616,7 @@ TEST_F(StandinLoader, NothingIsRaisedForARemovedHandlerOrAClosedView) {
 }
 
 TEST_F(StandinLoader, AnEndedConnectionFailsEveryLiveViewOnce) {
-  const auto environment = this->environment();
+  const auto environment = StandinLoader::environment();
   ASSERT_TRUE(environment);
   const auto closed = view_controller(environment.Get());
   const auto live = view_controller(environment.Get());
@@ -659,7 +662,7 @@ TEST_F(StandinLoader, AnEndedConnectionFailsEveryLiveViewOnce) {
 
 TEST_F(StandinLoader, ReleasingEverythingEndsTheConnection) {
   {
-    auto environment = this->environment();
+    auto environment = StandinLoader::environment();
     ASSERT_TRUE(environment);
     auto controller = view_controller(environment.Get());
     ASSERT_TRUE(controller);

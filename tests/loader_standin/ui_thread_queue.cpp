@@ -43,9 +43,10 @@ const wchar_t* queue_window_class() {
 
 }  // namespace
 
-UiThreadQueue::UiThreadQueue() : thread_(GetCurrentThreadId()) {
-  window_ = CreateWindowExW(0, queue_window_class(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, this_module(), nullptr);
-}
+UiThreadQueue::UiThreadQueue()
+    : window_(
+          CreateWindowExW(0, queue_window_class(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, this_module(), nullptr)),
+      thread_(GetCurrentThreadId()) {}
 
 UiThreadQueue::~UiThreadQueue() {
   if (!window_) return;

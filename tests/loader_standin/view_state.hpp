@@ -19,7 +19,7 @@ struct ViewState {
   void send(nlohmann::json op) const {
     if (closed) return;
     op["view"] = number;
-    connection->send(std::move(op));
+    connection->send(op);
   }
 
   std::shared_ptr<Connection> connection;

@@ -100,7 +100,7 @@ HRESULT ResponseHeaders::GetIterator(ICoreWebView2HttpHeadersCollectionIterator*
   return E_NOTIMPL;
 }
 
-WebResourceResponse::WebResourceResponse(IStream* content, int status, std::string reason, std::string headers)
+WebResourceResponse::WebResourceResponse(IStream* content, int status, std::string reason, const std::string& headers)
     : content_(content), status_(status), reason_(std::move(reason)), headers_(make_com<ResponseHeaders>(headers)) {}
 
 nlohmann::json WebResourceResponse::describe() const {

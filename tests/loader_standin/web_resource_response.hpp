@@ -35,7 +35,7 @@ class ResponseHeaders final : public ComObject<ICoreWebView2HttpResponseHeaders>
 
 class WebResourceResponse final : public ComObject<ICoreWebView2WebResourceResponse> {
  public:
-  WebResourceResponse(IStream* content, int status, std::string reason, std::string headers);
+  WebResourceResponse(IStream* content, int status, std::string reason, const std::string& headers);
 
   // The `resource_response` op's fields: status, reason, headers, body (Base64).
   nlohmann::json describe() const;

@@ -65,7 +65,7 @@ void WebView::release_handlers() {
 // waiting for it.
 void WebView::answer(json op) const {
   op["view"] = state_->number;
-  state_->connection->send(std::move(op));
+  state_->connection->send(op);
 }
 
 void WebView::raise_event(const json& event) {
@@ -196,7 +196,7 @@ HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptComplet
   if (!script) return E_INVALIDARG;
   json op{{"op", "execute_script"}, {"view", state_->number}, {"script", take_utf8(script)}};
   if (!handler) {
-    state_->connection->send(std::move(op));
+    state_->connection->send(op);
     return S_OK;
   }
   Microsoft::WRL::ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> done(handler);
@@ -261,6 +261,8 @@ HRESULT WebView::RemoveWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_
 }
 
 // The events, each by its name in the `add_handler` op.
+// NOLINTBEGIN(cppcoreguidelines-macro-usage,bugprone-macro-parentheses): one pair of COM methods
+// per event, from a name and a type, which no function can write and no parentheses may wrap.
 #define STANDIN_EVENT(Name, Handler, list)                                                          \
   HRESULT WebView::add_##Name(Handler* handler, EventRegistrationToken* token) {                    \
     return add<std::remove_reference_t<decltype(list)>::handler_type>(list, #Name, handler, token); \
@@ -284,6 +286,7 @@ STANDIN_EVENT(DocumentTitleChanged, ICoreWebView2DocumentTitleChangedEventHandle
 STANDIN_EVENT(ContainsFullScreenElementChanged, ICoreWebView2ContainsFullScreenElementChangedEventHandler,
               never_raised_)
 STANDIN_EVENT(WindowCloseRequested, ICoreWebView2WindowCloseRequestedEventHandler, never_raised_)
+// NOLINTEND(cppcoreguidelines-macro-usage,bugprone-macro-parentheses)
 
 #undef STANDIN_EVENT
 

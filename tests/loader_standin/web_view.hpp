@@ -21,6 +21,8 @@ namespace quenloft::standin {
 class WebView final : public ComObject<ICoreWebView2>, public EventSink {
  public:
   explicit WebView(std::shared_ptr<ViewState> state);
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
   ~WebView() override;
 
   // From ICoreWebView2Controller::Close: the last op of the view; its handlers are released.

@@ -143,6 +143,8 @@ HRESULT WebViewController::stop_listening(EventRegistrationToken token, const ch
   return S_OK;
 }
 
+// NOLINTBEGIN(cppcoreguidelines-macro-usage,bugprone-macro-parentheses): one pair of COM methods
+// per event, from a name and a type, which no function can write and no parentheses may wrap.
 #define STANDIN_EVENT(Name, Handler)                                                       \
   HRESULT WebViewController::add_##Name(Handler* handler, EventRegistrationToken* token) { \
     return listen(handler, token, #Name);                                                  \
@@ -155,6 +157,7 @@ STANDIN_EVENT(GotFocus, ICoreWebView2FocusChangedEventHandler)
 STANDIN_EVENT(LostFocus, ICoreWebView2FocusChangedEventHandler)
 STANDIN_EVENT(AcceleratorKeyPressed, ICoreWebView2AcceleratorKeyPressedEventHandler)
 STANDIN_EVENT(RasterizationScaleChanged, ICoreWebView2RasterizationScaleChangedEventHandler)
+// NOLINTEND(cppcoreguidelines-macro-usage,bugprone-macro-parentheses)
 
 #undef STANDIN_EVENT
 

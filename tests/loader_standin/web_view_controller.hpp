@@ -23,6 +23,8 @@ struct ControllerAbilities {
 class WebViewController final : public ComObject<ICoreWebView2Controller3> {
  public:
   WebViewController(std::shared_ptr<ViewState> state, HWND parent, ControllerAbilities abilities = {});
+  WebViewController(const WebViewController&) = delete;
+  WebViewController& operator=(const WebViewController&) = delete;
   ~WebViewController() override;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;

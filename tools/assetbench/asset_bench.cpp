@@ -17,9 +17,11 @@
 #include "asset_table.hpp"
 
 namespace {
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): operator new counts here.
 std::atomic<long> g_allocations{0};
 }  // namespace
 
+// NOLINTBEGIN(cppcoreguidelines-no-malloc): a counting operator new has only malloc below it.
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -27,6 +29,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// NOLINTEND(cppcoreguidelines-no-malloc)
 
 namespace {
 

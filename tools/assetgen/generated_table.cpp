@@ -35,6 +35,7 @@ std::string script_source_hash(std::span<const std::uint8_t> bytes) {
 
 appshell::Result<GeneratedTable> build_table(const std::vector<SourceFile>& files) {
   std::vector<std::string> keys;
+  keys.reserve(files.size());
   for (const SourceFile& file : files) keys.push_back(file.key);
   auto layout = lay_out_slots(keys);
   if (!layout) return std::move(layout).error();

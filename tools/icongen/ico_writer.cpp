@@ -5,7 +5,8 @@
 namespace icongen {
 
 std::vector<std::uint8_t> write_ico(const std::vector<IcoImage>& images) {
-  constexpr std::uint32_t kHeaderSize = 6, kEntrySize = 16;
+  constexpr std::uint32_t kHeaderSize = 6;
+  constexpr std::uint32_t kEntrySize = 16;
   std::vector<std::uint8_t> out;
   put_le16(out, 0);  // reserved
   put_le16(out, 1);  // type: icon

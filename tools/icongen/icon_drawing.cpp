@@ -42,13 +42,15 @@ bool inside_rounded_rect(double x, double y, double left, double top, double rig
 // The ring as a signed distance (negative inside): the annulus intersected with the region
 // beside the opening, its four cut corners rounded off.
 bool inside_ring(double x, double y) {
-  const double dx = x - kRingCx, dy = y - kRingCy;
+  const double dx = x - kRingCx;
+  const double dy = y - kRingCy;
   const double half_width = kRingWidth / 2;
   const double annulus = std::abs(std::hypot(dx, dy) - (kRingOuter - half_width)) - half_width;
   // The opening is a straight cut above the centre, so the gap beside the bar keeps one
   // width all the way down; below the centre nothing is cut.
   const double cut = dy < 0 ? kRingGapHalfWidth - std::abs(dx) : -kGrid;
-  const double a = annulus + kRingCornerRadius, b = cut + kRingCornerRadius;
+  const double a = annulus + kRingCornerRadius;
+  const double b = cut + kRingCornerRadius;
   const double outside = std::hypot(std::max(a, 0.0), std::max(b, 0.0));
   return outside + std::min(std::max(a, b), 0.0) - kRingCornerRadius <= 0;
 }
@@ -101,12 +103,15 @@ std::vector<std::uint8_t> render_icon(int size) {
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
   for (int py = 0; py < size; ++py) {
     for (int px = 0; px < size; ++px) {
-      double r = 0, g = 0, b = 0, a = 0;  // premultiplied sums
+      double r = 0;
+      double g = 0;
+      double b = 0;
+      double a = 0;  // premultiplied sums
       for (int sy = 0; sy < ss; ++sy) {
         for (int sx = 0; sx < ss; ++sx) {
           const double x = (px + (sx + 0.5) / ss) * unit;
           const double y = (py + (sy + 0.5) / ss) * unit;
-          Rgb c;
+          Rgb c{};
           if (sample(x, y, bar, c)) {
             r += c.r, g += c.g, b += c.b, a += 1;
           }

@@ -46,11 +46,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const fs::path icons = argv[1], config = argv[2];
+    const fs::path icons = argv[1];
+    const fs::path config = argv[2];
     constexpr int kWindowIconSize = 32;
     const Bytes window_pixels = icongen::render_icon(kWindowIconSize);
     const Bytes png32 = icongen::encode_png(window_pixels, kWindowIconSize);
-    const Bytes png16 = png_of(16), png64 = png_of(64), png128 = png_of(128), png256 = png_of(256);
+    const Bytes png16 = png_of(16);
+    const Bytes png64 = png_of(64);
+    const Bytes png128 = png_of(128);
+    const Bytes png256 = png_of(256);
 
     write_if_changed(icons / "32x32.png", png32);
     write_if_changed(icons / "128x128.png", png128);

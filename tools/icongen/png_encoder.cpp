@@ -17,8 +17,7 @@ void no_flush(png_structp) {}
 struct PngWriter {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  PngWriter() {
-    png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  PngWriter() : png(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr)) {
     if (png) info = png_create_info_struct(png);
     if (!png || !info) throw std::runtime_error("libpng: out of memory");
   }

@@ -102,6 +102,8 @@ class App {
 class Builder {
  public:
   explicit Builder(std::unique_ptr<Runtime> runtime);
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
   ~Builder();
   Builder(Builder&&) noexcept;
   Builder& operator=(Builder&&) noexcept;

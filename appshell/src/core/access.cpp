@@ -1,13 +1,12 @@
 #include "appshell/access.hpp"
 
+#include <algorithm>
+
 namespace appshell {
 namespace {
 
 bool any_matches(const std::vector<WildcardPattern>& patterns, std::string_view text) {
-  for (const WildcardPattern& p : patterns) {
-    if (p.matches(text)) return true;
-  }
-  return false;
+  return std::ranges::any_of(patterns, [&](const WildcardPattern& p) { return p.matches(text); });
 }
 
 bool admits(const AccessGrant& grant, const AccessList::Caller& caller) {

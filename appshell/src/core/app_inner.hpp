@@ -25,6 +25,9 @@ struct PostChannel {
 };
 
 struct AppInner final : RuntimeEvents, std::enable_shared_from_this<AppInner> {
+  AppInner() = default;
+  AppInner(const AppInner&) = delete;
+  AppInner& operator=(const AppInner&) = delete;
   ~AppInner() override {
     std::lock_guard lock(post_channel->mutex);
     post_channel->runtime = nullptr;

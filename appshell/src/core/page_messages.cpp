@@ -1,5 +1,6 @@
 #include "core/page_messages.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace appshell::detail {
@@ -56,12 +57,10 @@ std::string event_script(std::uint32_t handler, std::string_view event, std::uin
 
 bool is_valid_event_name(std::string_view name) {
   if (name.empty()) return false;
-  for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                    c == '/' || c == ':' || c == '_';
-    if (!ok) return false;
-  }
-  return true;
+  return std::ranges::all_of(name, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
+           c == ':' || c == '_';
+  });
 }
 
 }  // namespace appshell::detail

@@ -11,7 +11,7 @@
 namespace appshell::detail {
 
 // Larger messages are dropped unread: no page of ours sends anything near it.
-inline constexpr std::size_t kMaxPageMessageBytes = 16u * 1024 * 1024;
+inline constexpr std::size_t kMaxPageMessageBytes = std::size_t{16} * 1024 * 1024;
 // Deeper messages are dropped while they are read: copying, comparing and writing a JSON
 // value recurse once per level, so a page could otherwise overflow the host's stack. The
 // message's own object counts as the first level.

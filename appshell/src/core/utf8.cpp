@@ -18,7 +18,8 @@ std::optional<char32_t> next(std::string_view s, size_t& pos) {
   }
   int len = 0;
   char32_t cp = 0;
-  uint8_t lo = 0x80, hi = 0xBF;
+  uint8_t lo = 0x80;
+  uint8_t hi = 0xBF;
   if (b0 >= 0xC2 && b0 <= 0xDF) {
     len = 2;
     cp = b0 & 0x1Fu;
@@ -43,7 +44,8 @@ std::optional<char32_t> next(std::string_view s, size_t& pos) {
       return std::nullopt;
     }
     const uint8_t b = byte(i);
-    const uint8_t min = k == 1 ? lo : 0x80, max = k == 1 ? hi : 0xBF;
+    const uint8_t min = k == 1 ? lo : 0x80;
+    const uint8_t max = k == 1 ? hi : 0xBF;
     if (b < min || b > max) {
       pos = i;
       return std::nullopt;

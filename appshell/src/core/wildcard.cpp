@@ -68,7 +68,10 @@ bool WildcardPattern::matches(std::string_view text) const {
   };
   // Iterative matching with one backtrack point for the latest "*": linear for patterns
   // without "*", and never exponential.
-  size_t ti = 0, si = 0, star = SIZE_MAX, star_si = 0;
+  size_t ti = 0;
+  size_t si = 0;
+  size_t star = SIZE_MAX;
+  size_t star_si = 0;
   while (si < s.size()) {
     if (ti < tokens_.size() && tokens_[ti].kind == Token::Kind::AnyRun) {
       star = ti++;

@@ -18,6 +18,7 @@ class ComHandler;
 // The targets are 64-bit, where COM has one calling convention, so the member pointer's type
 // is matched without it.
 template <class Interface, class... Args>
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): COM objects end in their own Release.
 class ComHandler<Interface, HRESULT (Interface::*)(Args...)> final : public Interface {
  public:
   using Function = std::function<HRESULT(Args...)>;

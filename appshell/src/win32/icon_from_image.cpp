@@ -33,7 +33,7 @@ Result<UniqueIcon> icon_from_image(const Image& image) {
   }
 
   // A monochrome mask has rows padded to 16 bits.
-  const std::size_t mask_stride = ((image.width + 15) / 16) * 2;
+  const std::size_t mask_stride = static_cast<std::size_t>((image.width + 15) / 16) * 2;
   const std::vector<std::uint8_t> mask_bits(mask_stride * image.height, 0);
   UniqueBitmap mask(
       CreateBitmap(static_cast<int>(image.width), static_cast<int>(image.height), 1, 1, mask_bits.data()));

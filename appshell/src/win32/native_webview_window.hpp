@@ -26,6 +26,8 @@ class NativeWebviewWindow final : public NativeWindow, private WebviewHost {
                                                       const std::vector<ListedMonitor>& monitors, WebviewEngine& engine,
                                                       RuntimeEvents* events, std::chrono::milliseconds page_bound);
   // Destroys the window without reporting it: whoever drops the object knows it is gone.
+  NativeWebviewWindow(const NativeWebviewWindow&) = delete;
+  NativeWebviewWindow& operator=(const NativeWebviewWindow&) = delete;
   ~NativeWebviewWindow() override;
 
   Status show() override;

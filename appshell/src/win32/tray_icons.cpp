@@ -114,6 +114,7 @@ BOOL TrayIcons::notify(DWORD message, const Icon& icon) const {
     const std::size_t n = std::min(icon.tooltip.size(), std::size(data.szTip) - 1);
     std::copy_n(icon.tooltip.begin(), n, data.szTip);
   }
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): the system's structure shares the field.
   if (message == NIM_SETVERSION) data.uVersion = NOTIFYICON_VERSION_4;
   return Shell_NotifyIconW(message, &data);
 }

@@ -48,7 +48,7 @@ Status Webview2Environment::start(const std::string& app_name, const std::string
       const bool absent = loaded.error().kind == ErrorKind::NotFound;
       return fail(std::move(loaded).error(), absent ? MissingPiece::loader_missing : MissingPiece::loader_broken);
     }
-    loader_.emplace(std::move(loaded.value()));
+    loader_.emplace(loaded.value());
   }
   if (auto version = loader_->browser_version(); !version) return fail(std::move(version).error());
   auto folder = user_data_folder(app_identifier);
@@ -107,7 +107,7 @@ void Webview2Environment::tell_user(const std::string& app_name, MissingPiece mi
   if (dialog_) dialog_(missing_runtime_notice(app_name, missing, error));
 }
 
-void Webview2Environment::finish(Result<ComPtr<ICoreWebView2Environment>> outcome) {
+void Webview2Environment::finish(const Result<ComPtr<ICoreWebView2Environment>>& outcome) {
   auto waiting = std::exchange(waiting_, {});
   for (Ready& ready : waiting) ready(outcome);
 }

@@ -43,7 +43,7 @@ class Webview2Environment final : public std::enable_shared_from_this<Webview2En
   void tell_user(const std::string& app_name, MissingPiece missing, const std::string& error);
 
  private:
-  void finish(Result<ComPtr<ICoreWebView2Environment>> outcome);
+  void finish(const Result<ComPtr<ICoreWebView2Environment>>& outcome);
 
   MissingRuntimeDialog dialog_;
   bool told_ = false;

@@ -94,7 +94,7 @@ class Webview2View final : public Webview, public std::enable_shared_from_this<W
   template <class F>
   struct Guarded {
     std::weak_ptr<Webview2View> weak;
-    unsigned generation;
+    unsigned generation = 0;
     F f;
     template <class... A>
     HRESULT operator()(A... a) {

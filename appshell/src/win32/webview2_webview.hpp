@@ -20,6 +20,8 @@ class Webview2Webview final : public Webview {
   static Result<std::unique_ptr<Webview>> create(HWND window, WebviewSetup setup, WebviewHost& host,
                                                  std::shared_ptr<Webview2Environment> environment);
   // Closes the controller: the window is still there.
+  Webview2Webview(const Webview2Webview&) = delete;
+  Webview2Webview& operator=(const Webview2Webview&) = delete;
   ~Webview2Webview() override;
 
   Status eval(std::string_view script) override;

@@ -23,6 +23,8 @@ class Win32Runtime final : public Runtime {
  public:
   Win32Runtime(std::unique_ptr<WebviewEngine> engine, std::chrono::milliseconds page_load_bound)
       : engine_(std::move(engine)), page_load_bound_(page_load_bound) {}
+  Win32Runtime(const Win32Runtime&) = delete;
+  Win32Runtime& operator=(const Win32Runtime&) = delete;
   ~Win32Runtime() override;
 
   Status run(RuntimeEvents& events) override;

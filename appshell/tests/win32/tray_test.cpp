@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 namespace {
 
 appshell::Image small_icon() {
-  appshell::Image image{std::vector<std::uint8_t>(16 * 16 * 4, 0), 16, 16};
+  appshell::Image image{std::vector<std::uint8_t>(std::size_t{16} * 16 * 4, 0), 16, 16};
   for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
     image.rgba[i] = 0xE0;      // red
     image.rgba[i + 3] = 0xFF;  // opaque
@@ -60,7 +60,7 @@ std::optional<OpenMenu> read_and_dismiss_popup(appshell::Runtime& runtime, std::
   }
   if (!popup) return std::nullopt;
   OpenMenu seen;
-  auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+  auto* menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
   for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
     wchar_t text[128] = {};
     GetMenuStringW(menu, i, text, 128, MF_BYPOSITION);
@@ -266,10 +266,7 @@ TEST_F(TrayTest, TheMenuOpensOnceForEachWayOfAskingForIt) {
           ++popups;
           // Until it has gone it is the same popup, not a second one.
           auto shown = [] {
-            for (HWND w : own_windows(L"#32768")) {
-              if (IsWindowVisible(w)) return true;
-            }
-            return false;
+            return std::ranges::any_of(own_windows(L"#32768"), [](HWND w) { return IsWindowVisible(w) != FALSE; });
           };
           while (!done && shown()) std::this_thread::sleep_for(10ms);
         }
@@ -322,6 +319,9 @@ TEST_F(TrayTest, KeyboardSelectionIsALeftClickAndTheMousesSelectIsNotCountedTwic
 }
 
 struct RestoreAddConditions {
+  RestoreAddConditions() = default;
+  RestoreAddConditions(const RestoreAddConditions&) = delete;
+  RestoreAddConditions& operator=(const RestoreAddConditions&) = delete;
   ~RestoreAddConditions() { appshell::win32::testing::set_tray_add_conditions(nullptr, 30s, 250ms); }
 };
 

@@ -16,6 +16,7 @@ namespace appshell::win32 {
 namespace {
 
 // Counts its references the way a COM object does, and answers only for IUnknown.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): COM objects end in their own Release.
 class CountedObject final : public IUnknown {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -42,7 +43,7 @@ TEST(ComPtr, HoldsExactlyOneReferenceEachOwner) {
     EXPECT_EQ(object.references, 2u);
     ComPtr<IUnknown> moved = std::move(copy);
     EXPECT_EQ(object.references, 2u);
-    EXPECT_FALSE(copy);  // NOLINT: a moved-from pointer is empty by contract
+    EXPECT_FALSE(copy);  // NOLINT(bugprone-use-after-move): a moved-from pointer is empty by contract
     ComPtr<IUnknown> queried = moved.as<IUnknown>();
     EXPECT_EQ(object.references, 3u);
     moved = queried;  // another owner of the same object: one taken, one given back

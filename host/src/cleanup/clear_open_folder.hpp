@@ -13,6 +13,6 @@ namespace quenloft {
 // through that handle. A link is deleted as itself and never entered, also when it took an
 // entry's place after the listing. What is in use, refused, or not the object that was
 // listed stays, and the next entry follows.
-void clear_open_folder(HANDLE folder, const FolderWalkHook& hook = {});
+void clear_open_folder(HANDLE top, const FolderWalkHook& hook = {});
 
 }  // namespace quenloft

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -107,11 +108,10 @@ std::optional<std::wstring> normalize_absolute_path(std::wstring_view path) {
 bool is_clearable_root(std::wstring_view root, std::span<const std::wstring> refused) {
   const std::optional<NormalizedPath> candidate = normalize(root);
   if (!candidate || candidate->is_root) return false;
-  for (const std::wstring& folder : refused) {
+  return std::ranges::none_of(refused, [&](const std::wstring& folder) {
     const std::optional<NormalizedPath> other = normalize(folder);
-    if (other && same_ignoring_case(candidate->text, other->text)) return false;
-  }
-  return true;
+    return other && same_ignoring_case(candidate->text, other->text);
+  });
 }
 
 }  // namespace quenloft

@@ -10,7 +10,7 @@ namespace quenloft {
 inline constexpr std::string_view kPurgeVerb = "runas";
 // Below the system folder. Never the bare name: that is searched in the current folder
 // first, and whatever answers to it there would run elevated.
-inline constexpr std::string_view kPurgeProgramInSystemFolder = "\\WindowsPowerShell\\v1.0\\powershell.exe";
+inline constexpr std::string_view kPurgeProgramInSystemFolder = R"(\WindowsPowerShell\v1.0\powershell.exe)";
 
 // One line, plain ASCII, no terminator. Each statement goes on when the one before failed.
 // It runs elevated in an environment that a program at the user's level may have set, and

@@ -20,6 +20,7 @@ namespace quenloft {
 namespace {
 
 void* allocate(std::size_t size) noexcept {
+  // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): the replaced operator new has only malloc below it.
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   allocation_failed(size);
 }
@@ -31,9 +32,11 @@ void* operator new(std::size_t size) { return quenloft::allocate(size); }
 void* operator new[](std::size_t size) { return quenloft::allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return quenloft::allocate(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return quenloft::allocate(size); }
+// NOLINTBEGIN(cppcoreguidelines-no-malloc): what the replaced operator new took from malloc
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+// NOLINTEND(cppcoreguidelines-no-malloc)

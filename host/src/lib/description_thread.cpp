@@ -11,7 +11,7 @@
 namespace quenloft {
 namespace {
 
-constexpr SIZE_T kDescriptionStackBytes = 8 * 1024 * 1024;
+constexpr SIZE_T kDescriptionStackBytes = SIZE_T{8} * 1024 * 1024;
 
 // Looked up at run time: older MinGW headers do not declare it, and a name is a nicety.
 void name_thread(HANDLE thread, const wchar_t* name) {

@@ -61,7 +61,7 @@ void answer(const appshell::Invoke& call, const CommandResult& result) {
 // hand-overs meanwhile. The page's call is answered from the main thread when it is done.
 void free_up_space_off_the_loop(const appshell::Invoke& call, const CommandBodies& bodies) {
   const appshell::App app = call.webview.app();
-  if (JobThread* jobs = app.state<JobThread>()) {
+  if (auto* jobs = app.state<JobThread>()) {
     const bool queued = jobs->run([&bodies, post = app.main_thread_poster(), resolver = call.resolver] {
       bodies.free_up_space();
       post([resolver] { resolver.resolve(nullptr); });
@@ -102,7 +102,7 @@ bool dispatch_command_with(appshell::Invoke call, const CommandBodies& bodies) {
 
   // The payload is never read: the arguments come from the application itself.
   const auto guard = [&]() -> ActionGuard* {
-    ActionGuard* g = call.webview.app().state<ActionGuard>();
+    auto* g = call.webview.app().state<ActionGuard>();
     if (!g) call.resolver.reject(appshell::missing_state_error("guard", call.command));
     return g;
   };
@@ -118,7 +118,7 @@ bool dispatch_command_with(appshell::Invoke call, const CommandBodies& bodies) {
     case Command::CancelShutdown: {
       appshell::App app = call.webview.app();
       if (ActionGuard* g = guard()) {
-        cancel_shutdown(std::move(app), *g);
+        cancel_shutdown(app, *g);
         answer(call, {});
       }
       break;
@@ -132,7 +132,7 @@ bool dispatch_command_with(appshell::Invoke call, const CommandBodies& bodies) {
     case Command::ConfirmHibernate: {
       appshell::App app = call.webview.app();
       if (ActionGuard* g = guard())
-        answer(call, confirm_hibernate_with(std::move(app), *g, [&bodies] { return bodies.start_hibernate(); }));
+        answer(call, confirm_hibernate_with(app, *g, [&bodies] { return bodies.start_hibernate(); }));
       break;
     }
     case Command::CloseAllOpenWindows:

@@ -10,6 +10,7 @@ namespace quenloft {
 
 // The program's single-instance callback: whatever was forwarded, start the shutdown
 // countdown.
-void on_second_instance(const appshell::App& app, std::vector<std::string> arguments, std::string working_directory);
+void on_second_instance(const appshell::App& app, const std::vector<std::string>& arguments,
+                        const std::string& working_directory);
 
 }  // namespace quenloft

@@ -5,11 +5,11 @@
 
 namespace quenloft {
 
-CommandResult confirm_hibernate(appshell::App app, ActionGuard& guard) {
-  return confirm_hibernate_with(std::move(app), guard, start_hibernate);
+CommandResult confirm_hibernate(const appshell::App& app, ActionGuard& guard) {
+  return confirm_hibernate_with(app, guard, start_hibernate);
 }
 
-CommandResult confirm_hibernate_with(appshell::App app, ActionGuard& guard,
+CommandResult confirm_hibernate_with(const appshell::App& app, ActionGuard& guard,
                                      const std::function<CommandResult()>& start) {
   // First, and whatever the start then does: a hibernating machine must not wake up to a
   // countdown that is still armed.

@@ -11,10 +11,10 @@ namespace quenloft {
 
 // Cancels the countdown (the guard is set, never claimed), then hibernates, every time it
 // is called.
-CommandResult confirm_hibernate(appshell::App app, ActionGuard& guard);
+CommandResult confirm_hibernate(const appshell::App& app, ActionGuard& guard);
 // The same with `start` in place of start_hibernate, so that tests can stand in for the
 // system program and still run the real cancel.
-CommandResult confirm_hibernate_with(appshell::App app, ActionGuard& guard,
+CommandResult confirm_hibernate_with(const appshell::App& app, ActionGuard& guard,
                                      const std::function<CommandResult()>& start);
 
 }  // namespace quenloft

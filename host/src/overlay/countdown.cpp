@@ -36,6 +36,6 @@ void cancel_countdown(const appshell::App& app, std::atomic<bool>& spent) {
   appshell::win32::report_ignored(app.emit(kCancelCountdownEvent, nullptr), "announcing the cancel");
 }
 
-void cancel_shutdown(appshell::App app, ActionGuard& guard) { cancel_countdown(app, guard.spent); }
+void cancel_shutdown(const appshell::App& app, ActionGuard& guard) { cancel_countdown(app, guard.spent); }
 
 }  // namespace quenloft

@@ -20,6 +20,6 @@ void start_countdown(const appshell::App& app, CountdownAction action);
 void cancel_countdown(const appshell::App& app, std::atomic<bool>& spent);
 
 // The body of the command `cancel_shutdown`.
-void cancel_shutdown(appshell::App app, ActionGuard& guard);
+void cancel_shutdown(const appshell::App& app, ActionGuard& guard);
 
 }  // namespace quenloft

@@ -13,7 +13,10 @@ std::optional<std::uint64_t> start_time_of(DWORD process_id) {
   const appshell::win32::UniqueHandle process =
       appshell::win32::own_handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
   if (!process) return std::nullopt;
-  FILETIME created{}, exited{}, kernel{}, user{};
+  FILETIME created{};
+  FILETIME exited{};
+  FILETIME kernel{};
+  FILETIME user{};
   if (!GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) return std::nullopt;
   return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
 }

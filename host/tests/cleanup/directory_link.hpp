@@ -143,7 +143,7 @@ inline void remove_unix_link(const std::filesystem::path& link) {
   const std::string unix_link = unix_name_of(link);
   const std::string unix_marker = unix_name_of(marker);
   if (unix_link.empty() || unix_marker.empty()) return;
-  (void)run_unix_program("/bin/sh", {"-c", "rm -f -- \"$1\"; : > \"$2\"", "sh", unix_link, unix_marker},
+  (void)run_unix_program("/bin/sh", {"-c", R"(rm -f -- "$1"; : > "$2")", "sh", unix_link, unix_marker},
                          [&] { return GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES; });
   DeleteFileW(marker.c_str());
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,9 +18,10 @@ class EnvironmentOverride {
   EnvironmentOverride(const EnvironmentOverride&) = delete;
   EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
   ~EnvironmentOverride() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      SetEnvironmentVariableW(it->name.c_str(), it->value ? it->value->c_str() : nullptr);
-    }
+    // Last first, so a variable set twice gets back the value it had before the first.
+    std::for_each(saved_.rbegin(), saved_.rend(), [](const Saved& saved) {
+      SetEnvironmentVariableW(saved.name.c_str(), saved.value ? saved.value->c_str() : nullptr);
+    });
   }
 
   // nullopt removes the variable.

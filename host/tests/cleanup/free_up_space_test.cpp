@@ -73,7 +73,7 @@ class FreeUpSpace : public ::testing::Test {
 
   void run() { free_up_space_with(recording_steps()); }
   // The folders alone, with the given folders standing for the system's own.
-  void clean_guarding(const std::vector<ProtectedFolder>& protected_folders) {
+  static void clean_guarding(const std::vector<ProtectedFolder>& protected_folders) {
     clean_folders_guarding(protected_folders);
   }
 
@@ -83,18 +83,19 @@ class FreeUpSpace : public ::testing::Test {
     for (std::size_t row = 0; row < kRows.size(); ++row) cleared.push_back(row_cleared(row));
     return cleared;
   }
-  std::vector<bool> all_rows_but(std::wstring_view variable) const {
+  static std::vector<bool> all_rows_but(std::wstring_view variable) {
     std::vector<bool> cleared;
+    cleared.reserve(kRows.size());
     for (const Row& row : kRows) cleared.push_back(row.variable != variable);
     return cleared;
   }
 
   CleanupSteps recording_steps() {
     return CleanupSteps{
-        [this] { calls_.push_back("recycle bin"); },
-        [this] { calls_.push_back("trim"); },
+        [this] { calls_.emplace_back("recycle bin"); },
+        [this] { calls_.emplace_back("trim"); },
         [this](std::string_view verb, std::string_view file, std::string_view parameters) {
-          calls_.push_back("launch");
+          calls_.emplace_back("launch");
           launch_ = {std::string(verb), std::string(file), std::string(parameters)};
         },
     };

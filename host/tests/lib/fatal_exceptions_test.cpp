@@ -80,7 +80,7 @@ TEST(ThrowingChild, DISABLED_HandOverCallback) {
   appshell::Builder builder(std::make_unique<appshell::MockRuntime>());
   auto app = std::move(builder).build(context_for_test());
   ASSERT_TRUE(app);
-  SecondInstanceCallback callback = [](const appshell::App&, std::vector<std::string>, std::string) {
+  SecondInstanceCallback callback = [](const appshell::App&, const std::vector<std::string>&, const std::string&) {
     boom("boom in the hand-over");
   };
   HWND window = create_instance_window(names, std::make_unique<InstanceWindowData>(InstanceWindowData{*app, callback}));

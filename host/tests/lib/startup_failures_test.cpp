@@ -31,7 +31,7 @@ TEST(StartupFailures, TheDescriptionThreadCannotBeStarted) {
   };
   startup.build_description = [&](appshell::AssetTable assets) {
     described = true;
-    return build_app_context(std::move(assets));
+    return build_app_context(assets);
   };
   startup.asset_table = embedded_asset_table;
   auto failure = run_app(startup);
@@ -58,9 +58,7 @@ TEST(StartupFailures, TheDescriptionFailsBeforeAnyPluginSetUp) {
     return rt;
   };
   startup.run_description_thread = run_on_description_thread;
-  startup.build_description = [](appshell::AssetTable assets) {
-    return build_app_context_with_version(std::move(assets), "0.4");
-  };
+  startup.build_description = [](appshell::AssetTable assets) { return build_app_context_with_version(assets, "0.4"); };
   startup.asset_table = embedded_asset_table;
   startup.keep_app = &app;
   auto failure = run_app(startup);
@@ -116,7 +114,8 @@ TEST(StartupFailures, ATrayIconThatCannotBeBuiltIsFatalAndStartsNoCountdown) {
 
 // The child side of the allocation test: asks for more than any machine has.
 TEST(StartupFailures, DISABLED_ChildAllocatesTooMuch) {
-  static char* volatile kept = nullptr;  // volatile, so the allocation cannot be left out
+  // volatile, so the allocation cannot be left out
+  static char* volatile kept = nullptr;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): as above
   volatile std::size_t huge = std::size_t{1} << 62;
   kept = new char[huge];
   kept[0] = 1;

@@ -47,9 +47,9 @@ inline ::testing::AssertionResult resolves_to_fake() {
 
 class FakeShutdownRun {
  public:
-  FakeShutdownRun() {
-    hold_name_ = L"Local\\quenloft-fake-shutdown-" + std::to_wstring(GetCurrentProcessId());
-    hold_ = CreateEventW(nullptr, TRUE, FALSE, hold_name_.c_str());
+  FakeShutdownRun()
+      : hold_name_(L"Local\\quenloft-fake-shutdown-" + std::to_wstring(GetCurrentProcessId())),
+        hold_(CreateEventW(nullptr, TRUE, FALSE, hold_name_.c_str())) {
     SetEnvironmentVariableW(L"QUENLOFT_FAKE_SHUTDOWN_DIR", scratch_.path().c_str());
     SetEnvironmentVariableW(L"QUENLOFT_FAKE_SHUTDOWN_HOLD", hold_name_.c_str());
   }

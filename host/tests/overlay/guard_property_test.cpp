@@ -103,7 +103,7 @@ bool run(Step step, Program& p, Model& m, HWND instance_window, std::string& why
     const auto [ok, value] = p.call(command);
     return std::pair{ok, value};
   };
-  auto expect_answer = [&](std::pair<bool, std::string> got, bool ok) {
+  auto expect_answer = [&](const std::pair<bool, std::string>& got, bool ok) {
     if (got.first == ok) return true;
     why = std::string("answered ") + (got.first ? "success" : "failure") + ": " + got.second;
     return false;

@@ -48,7 +48,7 @@ struct StartedProgram {
     Startup startup = Startup::real();
     // An identifier of the test's own, so its instance window meets no other test's.
     startup.build_description = [](appshell::AssetTable assets) {
-      auto context = build_app_context(std::move(assets));
+      auto context = build_app_context(assets);
       if (context) context->settings.identifier = testing::fresh_test_identifier();
       return context;
     };

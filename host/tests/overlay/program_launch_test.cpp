@@ -26,7 +26,8 @@ constexpr std::array<std::string_view, 3> kArguments = {"/s", "/t", "0"};
 // Every launch here searches scratch folders only, so nothing but what a test put there
 // can be found.
 TEST(ProgramLaunch, NothingFoundMeansProgramNotFoundAndNothingStarted) {
-  ScratchFolder empty, other;
+  ScratchFolder empty;
+  ScratchFolder other;
   other.write("shutdown", "not the name searched for");
   fs::create_directory(other.path() / "shutdown.exe");
   const std::vector<std::vector<std::wstring>> searches = {

@@ -33,6 +33,7 @@ std::wstring own_folder() {
 
 std::vector<std::wstring> as_text(const std::vector<fs::path>& paths) {
   std::vector<std::wstring> text;
+  text.reserve(paths.size());
   for (const fs::path& p : paths) text.push_back(p.wstring());
   return text;
 }
@@ -52,6 +53,8 @@ class ScopedPath {
     old_.assign(buffer, length);
     SetEnvironmentVariableW(L"PATH", value.c_str());
   }
+  ScopedPath(const ScopedPath&) = delete;
+  ScopedPath& operator=(const ScopedPath&) = delete;
   ~ScopedPath() { SetEnvironmentVariableW(L"PATH", had_ ? old_.c_str() : nullptr); }
 
  private:
@@ -60,7 +63,10 @@ class ScopedPath {
 };
 
 TEST(ProgramSearch, FirstFolderHoldingTheFileWins) {
-  ScratchFolder empty, with_dir, first, second;
+  ScratchFolder empty;
+  ScratchFolder with_dir;
+  ScratchFolder first;
+  ScratchFolder second;
   fs::create_directory(with_dir.path() / "shutdown.exe");  // a folder of that name is no program
   const fs::path winner = first.write("shutdown.exe", "x");
   second.write("shutdown.exe", "x");

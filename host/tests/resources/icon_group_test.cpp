@@ -103,6 +103,8 @@ std::vector<std::uint8_t> decode_png(std::span<const std::uint8_t> png, UINT& wi
 
 struct ComApartment {
   ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
   ~ComApartment() { CoUninitialize(); }
 };
 
@@ -117,7 +119,8 @@ TEST(DefaultWindowIcon, EqualsTheDecodedFirstImageOfTheIconGroup) {
   ASSERT_FALSE(first.empty());
 
   ComApartment com;
-  UINT width = 0, height = 0;
+  UINT width = 0;
+  UINT height = 0;
   const auto pixels = decode_png(first, width, height);
   ASSERT_FALSE(pixels.empty()) << "the imaging component could not decode the first image";
   EXPECT_EQ(width, kDefaultWindowIconWidth);
@@ -142,8 +145,11 @@ TEST(DefaultWindowIcon, ShowsTheRedPowerSymbolOnTheDarkTile) {
     return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
            std::abs(got.b - want.b) <= tolerance && got.a == want.a;
   };
-  const Rgba transparent{0, 0, 0, 0}, top{86, 87, 94, 255}, inside{28, 28, 35, 255};
-  const Rgba red{255, 68, 57, 255}, white{255, 255, 255, 255};
+  const Rgba transparent{0, 0, 0, 0};
+  const Rgba top{86, 87, 94, 255};
+  const Rgba inside{28, 28, 35, 255};
+  const Rgba red{255, 68, 57, 255};
+  const Rgba white{255, 255, 255, 255};
   struct Point {
     int x, y;
     Rgba colour;

@@ -89,8 +89,8 @@ Node parse_node(const std::uint8_t* base, std::size_t offset, std::size_t limit)
   while (at + 1 < end && word(at) != 0) node.key += static_cast<wchar_t>(word(at)), at += 2;
   at = align(at + 2);
   if (type == 1 && value_length > 0) {  // text, counted in characters with its terminator
-    for (WORD i = 0; i + 1 < value_length; ++i) node.text += static_cast<wchar_t>(word(at + 2u * i));
-    at += 2u * value_length;
+    for (WORD i = 0; i + 1 < value_length; ++i) node.text += static_cast<wchar_t>(word(at + std::size_t{2} * i));
+    at += std::size_t{2} * value_length;
   } else {
     at += value_length;
   }

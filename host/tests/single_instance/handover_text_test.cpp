@@ -60,7 +60,7 @@ TEST(HandoverText, DecodingReadsUpToTheFirstNulWithinTheMessage) {
 }
 
 TEST(HandoverText, WhatIsBuiltReadsBackAsSentWhenNoArgumentHoldsABar) {
-  const std::vector<std::string> arguments = {"C:\\Program Files\\Q\\quenloft.exe", "", "--flag", "\xE2\x82\xAC"};
+  const std::vector<std::string> arguments = {R"(C:\Program Files\Q\quenloft.exe)", "", "--flag", "\xE2\x82\xAC"};
   const Handover handover = decode_handover(build_handover_text("C:\\Users\\me", arguments));
   EXPECT_EQ(handover.working_directory, "C:\\Users\\me");
   EXPECT_THAT(handover.arguments, ElementsAreArray(arguments));

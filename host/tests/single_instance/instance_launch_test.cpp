@@ -46,6 +46,8 @@ class ScopedIdentifier {
   ScopedIdentifier() : identifier_(fresh_test_identifier()), names_(instance_names(identifier_)) {
     SetEnvironmentVariableW(kIdentifierVariable, appshell::win32::to_wide_string(identifier_).data());
   }
+  ScopedIdentifier(const ScopedIdentifier&) = delete;
+  ScopedIdentifier& operator=(const ScopedIdentifier&) = delete;
   ~ScopedIdentifier() { SetEnvironmentVariableW(kIdentifierVariable, nullptr); }
   const InstanceNames& names() const { return names_; }
 
@@ -180,6 +182,8 @@ class HungInstanceWindow {
     });
     WaitForSingleObject(created_, 30000);
   }
+  HungInstanceWindow(const HungInstanceWindow&) = delete;
+  HungInstanceWindow& operator=(const HungInstanceWindow&) = delete;
   ~HungInstanceWindow() {
     SetEvent(release_);
     thread_.join();
@@ -228,8 +232,8 @@ TEST(ChildLaunch, DISABLED_Run) {
   identifier.resize(GetEnvironmentVariableW(kIdentifierVariable, identifier.data(), size));
 
   appshell::Builder builder(appshell::win32::make_runtime());
-  ASSERT_TRUE(builder.plugin(
-      init_single_instance([](const appshell::App& app, std::vector<std::string> arguments, std::string directory) {
+  ASSERT_TRUE(builder.plugin(init_single_instance(
+      [](const appshell::App& app, std::vector<std::string> arguments, const std::string& directory) {
         std::string joined;
         for (std::size_t i = 0; i < arguments.size(); ++i) joined += (i ? "|" : "") + arguments[i];
         say("hand-over directory: " + directory);

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "appshell/app.hpp"
@@ -483,12 +484,13 @@ TEST(Webview2Engine, WithoutARuntimeTheWindowIsNotBuiltAndTheUserIsTold) {
 // them from whoever starts it.
 class InheritedVariables {
  public:
-  explicit InheritedVariables(const Json& variables) : variables_(variables) {
+  explicit InheritedVariables(Json variables) : variables_(std::move(variables)) {
     for (const auto& [name, value] : variables_.items()) {
       SetEnvironmentVariableW(appshell::win32::to_wide(name).c_str(),
                               appshell::win32::to_wide(value.get<std::string>()).c_str());
     }
   }
+  // NOLINTNEXTLINE(bugprone-exception-escape): the constructor converted the same names already.
   ~InheritedVariables() {
     for (const auto& [name, value] : variables_.items()) {
       SetEnvironmentVariableW(appshell::win32::to_wide(name).c_str(), nullptr);
@@ -720,7 +722,7 @@ std::string overlay_visible() {
 // After the bound has passed without an answer (the notice says so): the runtime answers
 // late, a new start asks for the overlay, and Quit ends the program. Runs on a thread of its
 // own while the program's loop goes on.
-void answer_late_then_use_the_tray(StandinController& controller, appshell::App app) {
+void answer_late_then_use_the_tray(StandinController& controller, const appshell::App& app) {
   say("overlay visible at the bound: " + overlay_visible());
   for (const Json& op : controller.ops()) {
     if (op.value("op", "") == "create_environment") controller.reply(op, {{"hr", 0}});

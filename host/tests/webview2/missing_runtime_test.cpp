@@ -55,9 +55,9 @@ TEST(MissingRuntime, TheProgramSaysSoOnceKeepsItsTrayAndQuitsWithZero) {
 // that, and does not send the user to install a runtime that would not help.
 TEST(MissingRuntime, AMissingOrBrokenLoaderIsNamedAndNoRuntimeIsOffered) {
   struct Case {
-    const char* what;
+    const char* what = nullptr;
     std::optional<std::string> loader;  // the file beside the exe, none when nullopt
-    const char* said;
+    const char* said = nullptr;
   };
   const Case cases[] = {
       {"no loader", std::nullopt, "WebView2Loader.dll is missing from the folder it runs from"},

@@ -19,7 +19,7 @@ namespace program_child {
 // `told` runs after each notice has been said, with the application once it is built (the
 // notice comes in the set-up step, on the main thread); it returns only if the run does.
 inline void run_saying_notices(appshell::win32::RuntimeOptions options,
-                               std::function<void(const appshell::App&)> told) {
+                               const std::function<void(const appshell::App&)>& told) {
   std::optional<appshell::App> app;
   options.missing_runtime_dialog = [&app, told](const appshell::win32::MissingRuntimeNotice& n) {
     std::string text = n.text;
@@ -31,7 +31,7 @@ inline void run_saying_notices(appshell::win32::RuntimeOptions options,
   quenloft::Startup startup = quenloft::Startup::real();
   startup.make_runtime = [options] { return appshell::win32::make_runtime(options); };
   startup.build_description = [](appshell::AssetTable assets) {
-    auto context = quenloft::build_app_context(std::move(assets));
+    auto context = quenloft::build_app_context(assets);
     if (context) context->settings.identifier = quenloft::testing::fresh_test_identifier();
     return context;
   };

@@ -51,7 +51,7 @@ inline void choose_quit(const appshell::App& app, HWND owner, UINT uid) {
   UINT quit = 0;
   for (int i = 0; i < 500 && !quit; ++i) {
     for (HWND popup : win32_test::own_windows(L"#32768")) {
-      auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+      auto* menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
       for (int item = 0; menu && item < GetMenuItemCount(menu); ++item) {
         wchar_t text[64] = {};
         GetMenuStringW(menu, item, text, 64, MF_BYPOSITION);

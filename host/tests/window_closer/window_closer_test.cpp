@@ -20,6 +20,8 @@
 namespace quenloft {
 namespace {
 
+// A window procedure has no other place to record in.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): as said
 std::vector<HWND> g_close_requests;
 
 LRESULT CALLBACK recording_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {

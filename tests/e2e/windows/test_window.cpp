@@ -10,6 +10,8 @@
 
 namespace {
 
+// Set once from the command line, read by the window procedure.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): as said
 std::wstring g_folder;
 
 void write_marker(const wchar_t* name, const std::string& text) {

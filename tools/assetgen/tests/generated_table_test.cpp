@@ -36,11 +36,10 @@ TEST(GeneratedTable, HoldsEveryFileOfTheFolderUnderItsKey) {
                                                "/scripts/lib/util.js", "/style.css"};
   std::set<std::string_view> keys;
   const auto rows = ops().iterate_assets(table);
-  for (std::size_t slot = 0; slot < rows.size(); ++slot) {
-    const appshell::AssetEntry& row = rows[slot];
+  for (const appshell::AssetEntry& row : rows) {
     keys.insert(row.key);
     // Found in its own slot, in place, and decoded to the file.
-    EXPECT_EQ(table.entries.find(row.key), &rows[slot]);
+    EXPECT_EQ(table.entries.find(row.key), &row);
     EXPECT_EQ(ops().get_asset(table, row.key), read_fixture(std::string(row.key))) << row.key;
   }
   EXPECT_EQ(keys, expected);

@@ -26,6 +26,7 @@ TEST(LayOutSlots, GivesEveryKeyASlotOfItsOwnAmongExactlyAsManySlots) {
   // Keys that differ in one byte only, and enough of them that a lucky seed alone would
   // never do.
   std::vector<std::string> many;
+  many.reserve(3000);
   for (int i = 0; i < 3000; ++i) many.push_back("/page" + std::to_string(i) + ".html");
   expect_perfect(many);
 }

@@ -8,8 +8,9 @@
 
 namespace appshell::win32 {
 
+// Copy and swap: the assignment by value is the move assignment too.
 template <class T>
-class ComPtr {
+class ComPtr {  // NOLINT(cppcoreguidelines-special-member-functions): as said
  public:
   ComPtr() = default;
   // Adopts a reference the caller already holds (as every COM out-parameter hands over).
