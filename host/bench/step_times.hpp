@@ -24,7 +24,10 @@ class StepTimes {
   }
 
   void write() const {
-    FILETIME created{}, exited{}, kernel{}, user{};
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
     if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return;
     for (std::size_t i = 0; i < count_; ++i) {
       const double ms = static_cast<double>(ticks(marks_[i].at) - ticks(created)) / 10000.0;

@@ -49,8 +49,8 @@ inline int count(const std::vector<std::string>& scripts, const std::string& scr
 
 // The script that hands the page listener `handler` the first delivery of `event`.
 inline std::string event_delivery(std::uint32_t handler, const std::string& event, const std::string& payload) {
-  return "window.__APPSHELL_IPC__.runCallback(" + std::to_string(handler) + ", {\"event\":\"" + event +
-         "\",\"id\":1,\"payload\":" + payload + "})";
+  return "window.__APPSHELL_IPC__.runCallback(" + std::to_string(handler) + R"(, {"event":")" + event +
+         R"(","id":1,"payload":)" + payload + "})";
 }
 
 inline appshell::Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h, double scale) {

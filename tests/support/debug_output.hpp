@@ -14,11 +14,7 @@ namespace quenloft::testing {
 
 class DebugOutputListener {
  public:
-  DebugOutputListener() {
-    std::lock_guard lock(mutex());
-    active() = this;
-    handler_ = AddVectoredExceptionHandler(1, &DebugOutputListener::on_exception);
-  }
+  DebugOutputListener() : handler_(install(this)) {}
   ~DebugOutputListener() {
     RemoveVectoredExceptionHandler(handler_);
     std::lock_guard lock(mutex());
@@ -43,8 +39,17 @@ class DebugOutputListener {
     return m;
   }
   static DebugOutputListener*& active() {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the handler has no context.
     static DebugOutputListener* listener = nullptr;
     return listener;
+  }
+  // The listener is made active before its handler goes in, so the handler never runs without one.
+  static PVOID install(DebugOutputListener* listener) {
+    {
+      std::lock_guard lock(mutex());
+      active() = listener;
+    }
+    return AddVectoredExceptionHandler(1, &on_exception);
   }
 
   static LONG CALLBACK on_exception(EXCEPTION_POINTERS* exception) {

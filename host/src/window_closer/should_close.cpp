@@ -49,7 +49,7 @@ DWORD process_of(HWND window) {
 }  // namespace
 
 WindowAttributeQuery system_window_attribute_query() {
-  static const WindowAttributeQuery query =
+  static const auto query =
       appshell::win32::system_function<decltype(DwmGetWindowAttribute)>(L"dwmapi.dll", "DwmGetWindowAttribute");
   return query;
 }

@@ -42,7 +42,7 @@ TEST(Countdown, WithoutAMonitorThereIsNoWindowAndStartsOnlyReArmAndEmit) {
   ASSERT_NE(p.mock->tray("main"), nullptr);
   EXPECT_THAT(p.mock->emitted(), ElementsAre(Emitted{"start-countdown", R"("shutdown")"})) << "the start-up's start";
 
-  ActionGuard* guard = p.app->state<ActionGuard>();
+  auto* guard = p.app->state<ActionGuard>();
   ASSERT_NE(guard, nullptr);
   struct Start {
     const char* what;

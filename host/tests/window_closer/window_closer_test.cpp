@@ -120,6 +120,7 @@ struct CloakedAnswer {
   HRESULT result;
   DWORD cloaked;
 };
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): a function pointer has no context.
 CloakedAnswer g_cloaked_answer{};
 
 HRESULT WINAPI answer_cloaked(HWND, DWORD attribute, PVOID value, DWORD size) {
